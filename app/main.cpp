@@ -1,0 +1,5 @@
+// Entry point; the start-up sequence lives in app/.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,57 @@
+# Common settings shared by every target: C++20, warnings, sanitizers.
+add_library(quorvane_common INTERFACE)
+target_compile_features(quorvane_common INTERFACE cxx_std_20)
+target_compile_options(quorvane_common INTERFACE -Wall -Wextra)
+target_include_directories(quorvane_common INTERFACE ${PROJECT_SOURCE_DIR})
+if(QUORVANE_WERROR)
+  target_compile_options(quorvane_common INTERFACE -Werror)
+endif()
+if(QUORVANE_ASAN AND QUORVANE_TSAN)
+  message(FATAL_ERROR "QUORVANE_ASAN and QUORVANE_TSAN cannot be combined")
+endif()
+if(QUORVANE_ASAN)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(quorvane_common INTERFACE ${_san})
+  target_link_options(quorvane_common INTERFACE ${_san})
+endif()
+if(QUORVANE_TSAN)
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(quorvane_common INTERFACE ${_san})
+  target_link_options(quorvane_common INTERFACE ${_san})
+endif()
+
+# One static library per subsystem folder, made of every .cpp in it.
+function(quorvane_add_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    target_link_libraries(${name} PUBLIC quorvane_common ${ARG_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE quorvane_common ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# One GoogleTest program per folder below tests/, made of every .cpp in it. A folder with
+# its own main.cpp supplies main (GUI tests start the GUI runtime there); others use gtest_main.
+function(quorvane_add_test_program name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPENDS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE quorvane_common quorvane_test_support ${ARG_DEPENDS} GTest::gmock)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUORVANE_PROGRAM_DIR=${QUORVANE_PROGRAM_DIR};QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

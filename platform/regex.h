@@ -1,0 +1,78 @@
+#pragma once
+// Regular expressions on PCRE2 (8-bit, UTF mode). Every pattern is compiled with UTF and
+// NO_UTF_CHECK added to the options the caller names, so subjects must be valid UTF-8
+// (see platform/utf8.h). Codes are read-only after compilation and may be shared between
+// threads; match data is per call or per thread inside the implementation.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum RegexOption : std::uint32_t {
+    RegexCaseless = 1u << 0,
+    RegexMultiline = 1u << 1,
+    RegexDotAll = 1u << 2,
+    RegexExtended = 1u << 3,
+    RegexNewlineAnyCrlf = 1u << 4,
+    RegexUngreedy = 1u << 5,
+};
+
+// One match: byte offsets into the subject. groups[0] is the whole match; a group that did
+// not take part has start == npos.
+struct RegexMatch {
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    struct Span {
+        std::size_t start = npos;
+        std::size_t end = npos;
+    };
+    std::vector<Span> groups;
+
+    std::size_t start() const { return groups[0].start; }
+    std::size_t end() const { return groups[0].end; }
+    // The text of group i, or "" when it did not take part.
+    std::string_view Group(std::string_view subject, std::size_t i) const;
+};
+
+struct RegexCode; // the compiled pattern (pcre2_code and its JIT form)
+
+// RAII owner of one compiled pattern. A pattern that does not compile gives an invalid
+// Regex whose Error() says why; nothing is thrown.
+class Regex {
+public:
+    Regex() = default;
+    Regex(std::string_view pattern, std::uint32_t options = 0);
+    ~Regex();
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+    Regex(const Regex&) = delete;
+    Regex& operator=(const Regex&) = delete;
+
+    bool Valid() const { return code_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    // Number of the named group, or -1 when the pattern has no group of that name.
+    int GroupNumber(std::string_view name) const;
+    const RegexCode* Code() const { return code_.get(); }
+
+private:
+    std::unique_ptr<RegexCode> code_;
+    std::string error_;
+};
+
+// First match at or after byte offset `from`. A match error (match or depth limit reached)
+// counts as no match, so a hostile subject can never hang or crash the caller.
+std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from = 0);
+
+// All matches left to right without overlap (an empty match advances by one character).
+std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject);
+
+// Every match replaced by `replacement` taken literally. `count` receives the number of
+// matches replaced. An invalid Regex leaves the text as it is.
+std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
+                            std::size_t* count = nullptr);
+
+} // namespace platform
