@@ -299,22 +299,20 @@ class Blog:
                 % (url, post.date.isoformat(), date, s))
         body = self.post_body(post)
         n = post.number
-        if post.variant == 0:
-            article = (
+        if post.variant in (0, 1):
+            template = (
                 '<article id="post-%d" class="post-%d post type-post status-publish format-standard hentry">\n'
                 '<header class="entry-header"><h1 class="post-title entry-title" itemprop="headline">%s</h1>%s</header>\n'
-                '<div class="post-body entry-content" id="c">\n%s\n</div><!-- end of .post-entry -->\n'
+                '<div class="post-body entry-content" id="c">\n%s\n</div>SHARE\n'
                 '<footer class="entry-footer">Posted in %s. Tagged %s.</footer>\n</article>\n'
-            ) % (n, n, post.title, meta, body, cat, tags)
-        elif post.variant == 1:
-            article = (
-                "<article id='post-%d' class='post-%d post type-post status-publish hentry'>\n"
-                "<header class='entry-header'><h1 class='post-title entry-title' itemprop='headline'>%s</h1>%s</header>\n"
-                "<div class='post-body entry-content' id='c'>\n%s\n</div>\n"
-                "<div class='sharedaddy sd-sharing-enabled'><h3 class='sd-title'>Share this:</h3>"
-                "<a href='%s?share=twitter' class='share-twitter'>Twitter</a></div>\n"
-                "<footer class='entry-footer'>Posted in %s. Tagged %s.</footer>\n</article>\n"
-            ) % (n, n, post.title, meta, body, url, cat, tags)
+            )
+            if post.variant == 0:
+                template = template.replace("SHARE", "<!-- end of .post-entry -->")
+            else:  # the same markup with single quotes, and a sharing box behind the content
+                template = template.replace('"', "'").replace("SHARE", (
+                    "\n<div class='sharedaddy sd-sharing-enabled'><h3 class='sd-title'>Share this:</h3>"
+                    "<a href='%s?share=twitter' class='share-twitter'>Twitter</a></div>") % url.replace("%", "%%"))
+            article = template % (n, n, post.title, meta, body, cat, tags)
         else:
             article = (
                 '<article id="post-%d" class="post-%d post type-post hentry">\n'
