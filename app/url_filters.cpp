@@ -4,9 +4,8 @@
 #include "platform/utf8.h"
 #include "resources/url_filters_builtin.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "platform/files.h"
+
 #include <string>
 
 namespace app {
@@ -26,13 +25,10 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 void LoadUrlFilters(std::int8_t useDefault)
 {
     const std::string path = ProgramDir + FilterFileName;
-    std::error_code ec;
-    if (useDefault == 0 && std::filesystem::is_regular_file(path, ec)) {
+    if (useDefault == 0 && platform::FileExists(path)) {
         UrlFilterText.clear();
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::string text = platform::RepairUtf8(
-                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        if (std::optional<std::string> read = platform::ReadTextFile(path)) {
+            std::string& text = *read;
             // The list ends at a NUL character, as a text read up to its terminator would.
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos)
@@ -46,9 +42,7 @@ void LoadUrlFilters(std::int8_t useDefault)
 
 void SaveUrlFilters()
 {
-    std::ofstream out(ProgramDir + FilterFileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << UrlFilterText;
+    platform::WriteTextFile(ProgramDir + FilterFileName, UrlFilterText);
 }
 
 void BuildUrlFilterRegex()

@@ -13,7 +13,7 @@ std::string LogLineText(std::string_view text, bool withTime)
 {
     std::string line;
     if (withTime)
-        line = platform::FormatDate("[%hh:%ii:%ss]: ", platform::LocalDate());
+        line = platform::FormatDate("[%hh:%ii:%ss]: ", platform::LocalDateNow());
     line += text;
     return line;
 }
@@ -26,10 +26,8 @@ void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait)
         if (!noWait)
             PumpEventsFor(1);
     }
-    if (toFile && CrawlJob.LogFile && CrawlJob.LogFile->is_open()) {
-        *CrawlJob.LogFile << line << "\r\n";
-        CrawlJob.LogFile->flush();
-    }
+    if (toFile && CrawlJob.LogFile.IsOpen())
+        CrawlJob.LogFile.Write(line + "\r\n");
     if (!noWait)
         PumpEventsFor(5);
 }

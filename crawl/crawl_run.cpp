@@ -6,16 +6,16 @@
 #include "crawl/crawl_log.h"
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
-#include "crawl/saved_files.h"
 #include "crawl/url_canonical.h"
 #include "crawl/url_parts.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/gui.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace crawl {
@@ -23,12 +23,6 @@ namespace crawl {
 namespace {
 
 constexpr std::int64_t SecondsPerDay = 86400;
-
-void CreateOneFolderLevel(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::create_directory(folder, ignored);
-}
 
 // A cancel button is disabled and says so a moment before its flag is set.
 void ShowCancelling(int gadget, const char* text)
@@ -38,23 +32,39 @@ void ShowCancelling(int gadget, const char* text)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// Waits at most 1000 ms for the next window event, in slices, so that the end of the crawl
+// thread is noticed at once.
+void WaitOneEvent(const std::atomic<bool>& ended)
+{
+    const std::int64_t start = platform::MonotonicMs();
+    for (std::int64_t left = 1000; left > 0 && !ended; left = 1000 - (platform::MonotonicMs() - start)) {
+        if (platform::WaitWindowEvent(static_cast<int>(std::min<std::int64_t>(left, 50))).kind !=
+            platform::EventKind::None)
+            return;
+    }
+}
+
 // Runs the crawl thread and keeps the window alive until it has ended: the counters line is
 // refreshed and one window event handled per turn (bound handlers run, others are dropped).
 void RunCrawlThreadAndWait(CrawlParams& params)
 {
     std::atomic<bool> ended{false};
     MainWaiting = 1;
-    std::thread worker([&params, &ended] {
-        CrawlThread(params);
-        ended = true;
-        platform::WakeGuiThread();
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&params, &ended] {
+            CrawlThread(params);
+            ended = true;
+        });
+    } catch (const std::system_error&) {
+        ended = true; // a thread that cannot start counts as ended
+    }
     while (!ended) {
         UpdateCounters();
-        if (!ended)
-            platform::WaitWindowEvent(1000);
+        WaitOneEvent(ended);
     }
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     MainWaiting = 0;
 }
 
@@ -70,11 +80,8 @@ std::string ElapsedText(std::int64_t seconds)
 {
     if (seconds < 0)
         seconds = 0; // the local clock was put back during the run
-    const std::int64_t rest = seconds % SecondsPerDay;
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "d%02dh%02dm%02ds", static_cast<int>(rest / 3600),
-                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-    std::string text = std::to_string(seconds / SecondsPerDay) + clock;
+    std::string text = std::to_string(seconds / SecondsPerDay) +
+                       platform::FormatDate("d%hhh%iim%sss", seconds % SecondsPerDay);
     if (text.starts_with("0d"))
         text.erase(0, 2);
     return text;
@@ -102,14 +109,12 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     }
     SiteDir = sitesFolder + host + "/";
     ImagesDir = SiteDir + "imagenes/";
-    CreateOneFolderLevel(sitesFolder);
-    CreateOneFolderLevel(SiteDir);
-    CreateOneFolderLevel(ImagesDir);
+    platform::CreateFolder(sitesFolder);
+    platform::CreateFolder(SiteDir);
+    platform::CreateFolder(ImagesDir);
 
     const std::string logPath = SiteDir + "$LOGS_" + host + ".txt";
-    CrawlJob.LogFile = std::make_unique<std::ofstream>(logPath, std::ios::binary | std::ios::trunc);
-    if (!CrawlJob.LogFile->is_open())
-        CrawlJob.LogFile.reset();
+    CrawlJob.LogFile.Create(logPath);
 
     CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
     CrawlJob.Added = 0;
@@ -122,7 +127,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
         WriteLog(app::Message(30) + "[: " + CrawlJob.BaseUrl + " ]", false, true, false);
         WriteLog(" ", false, true, false);
     }
-    CrawlJob.StartTime = platform::LocalDate();
+    CrawlJob.StartTime = platform::LocalDateNow();
     StartUrlNormalized = NormalizeUrl(StripQuotes(startUrl));
 
     params.StartUrl = StartUrlNormalized;
@@ -132,8 +137,8 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     params.SaveResults = CrawlJob.SaveResults;
     params.OutputDir = SiteDir;
 
-    DeleteFilesInFolder(SiteDir, logPath);
-    DeleteFilesInFolder(ImagesDir, logPath);
+    platform::DeleteFilesIn(SiteDir, logPath);
+    platform::DeleteFilesIn(ImagesDir, logPath);
 
     RunCrawlThreadAndWait(params);
 
@@ -143,13 +148,13 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     PumpEventsFor(200);
 
     WriteLog(" ", false, true, false);
-    CrawlJob.EndTime = platform::LocalDate();
+    CrawlJob.EndTime = platform::LocalDateNow();
     const std::string elapsed = ElapsedText(CrawlJob.EndTime - CrawlJob.StartTime);
     const int closing = CrawlJob.CancelAll == 0 ? 34 : 35;
     WriteLog("[" + app::Message(closing) + "] " + app::Message(36) + ": " + elapsed, true, true, false);
 
     CrawlJob.Results.clear();
-    CrawlJob.LogFile.reset();
+    CrawlJob.LogFile.Close();
     FreeDownloaderPatterns();
     return 0;
 }

@@ -3,11 +3,12 @@
 #include "app/frame_globals.h"
 #include "app/language.h"
 #include "crawl/crawl_log.h"
-#include "crawl/saved_files.h"
 #include "crawl/url_parts.h"
+#include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,8 +17,9 @@ namespace crawl {
 namespace {
 
 constexpr std::size_t ReadBufferSize = 2048;
-// How long one turn of the read loop waits for output before it looks at the cancel flags.
-constexpr int ReadPollMs = 20;
+// A turn that found no output sleeps this long, so that waiting for the downloader costs no
+// processor time.
+constexpr auto IdlePause = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -34,7 +36,7 @@ void EndStrayDownloaders()
 void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list)
 {
     if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
-        DeleteSavedFile(page.File);
+        platform::DeleteFile(page.File);
         return;
     }
     WriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File, true, true, true);
@@ -53,19 +55,30 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list)
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<STRDatosURL>& list)
 {
+    platform::ChildProcessSpec spec;
+    spec.argv.reserve(arguments.size() + 1);
+    spec.argv.push_back(DownloaderPath());
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.workingFolder = app::ProgramDir;
+    // An English log with plain quotes, whatever the user's language.
+    spec.setEnvironment = {{"LC_ALL", "C"}};
+    spec.unsetEnvironment = {"LANGUAGE"};
     platform::ChildProcess child;
-    if (!child.Start(DownloaderPath(), arguments, app::ProgramDir, {{"LC_ALL", "C"}}, {"LANGUAGE"}))
+    if (!child.Start(spec))
         return;
     DownloaderLogParser parser;
     const auto onPage = [&list](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list); };
     for (;;) {
         const bool ended = !child.IsRunning();
         bool readAny = false;
-        while (true) {
-            const std::string bytes = child.ReadOutput(ReadBufferSize, readAny ? 0 : ReadPollMs);
+        // What is waiting now, not what the downloader writes meanwhile: the flags are looked
+        // at between turns.
+        for (std::size_t waiting = child.OutputWaiting(); waiting > 0;) {
+            const std::string bytes = child.ReadAvailable(std::min(waiting, ReadBufferSize));
             if (bytes.empty())
                 break;
             readAny = true;
+            waiting -= std::min(waiting, bytes.size());
             FeedDownloaderLog(parser, bytes, params.SaveResults != 0, onPage);
         }
         const bool cancelAll = CrawlJob.CancelAll != 0;
@@ -81,6 +94,8 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
             return;
         if (ended && !readAny)
             return;
+        if (!readAny)
+            std::this_thread::sleep_for(IdlePause);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "crawl/page_list.h"
 
-#include "crawl/saved_files.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ void SortAndFilterUrlList(std::vector<STRDatosURL>& list)
     kept.reserve(list.size());
     for (STRDatosURL& record : list) {
         if (!kept.empty() && kept.back().Url == record.Url)
-            DeleteSavedFile(record.ficheroSalidaActual);
+            platform::DeleteFile(record.ficheroSalidaActual);
         else
             kept.push_back(std::move(record));
     }
@@ -51,7 +51,7 @@ void SortAndFilterUrlList(std::vector<STRDatosURL>& list)
         if (IsAcceptedContentType(record.filetype))
             list.push_back(std::move(record));
         else
-            DeleteSavedFile(record.ficheroSalidaActual);
+            platform::DeleteFile(record.ficheroSalidaActual);
     }
 }
 

@@ -70,7 +70,7 @@ protected:
     }
     void OpenLog()
     {
-        crawl::CrawlJob.LogFile = std::make_unique<std::ofstream>(PathOf("log.txt"), std::ios::binary);
+        ASSERT_TRUE(crawl::CrawlJob.LogFile.Create(PathOf("log.txt")));
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(CrawlLogFileTest, LinesStandInTheFileOldestFirstWithCrLf)
     crawl::WriteLog(" ", false, true, false);
     crawl::WriteLog("not in the file", false, false, false);
     crawl::WriteLog("caf\xC3\xA9", false, true, true);
-    crawl::CrawlJob.LogFile.reset();
+    crawl::CrawlJob.LogFile.Close();
     EXPECT_EQ(ReadFile("log.txt"), "first\r\n \r\ncaf\xC3\xA9\r\n");
 }
 
@@ -96,7 +96,7 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list);
     crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list); // missing file: harmless
     crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list);      // host case differs
-    crawl::CrawlJob.LogFile.reset();
+    crawl::CrawlJob.LogFile.Close();
 
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Url, "https://myblog/");
