@@ -19,10 +19,9 @@ struct LocalServerOptions {
     bool blog = false;    // serve the generated test blog at "/"
     int posts = 0;        // number of blog posts; 0: the script's default (300)
     int seed = 0;         // seed of the blog's text; 0: the script's default
-    std::string filesDir; // serve the files below this folder (the maker's site); empty: none
+    std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
 };
 
-// (Designated initialisers that leave fields out trip -Wmissing-field-initializers.)
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)
 {
     LocalServerOptions o;

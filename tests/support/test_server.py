@@ -12,7 +12,10 @@ HEAD is answered like GET without the body.
   --port N     port to listen on (default 0: a free port chosen by the system)
   --log FILE   one line per request, written before the reply is sent:
                "METHOD TARGET HOST" (TARGET as sent, query included; HOST = the Host header)
-  --files DIR  serve the files below DIR (the maker's site: /.soft/.quorvane/english.iang ...)
+  --files DIR  serve the files below DIR (the maker's site: /.soft/.quorvane/english.iang ...).
+               A request for PATH is answered from DIR/PATH; when that file is missing, from
+               DIR/PATH.nolength (same bytes, sent without Content-Length, then the connection
+               closes) or DIR/PATH.redirect (302 to the URL that file holds).
   --blog       serve the generated test blog at "/" (below)
   --posts N    number of blog posts (default 300)
   --seed N     seed of the generated text (default 1); same seed, same bytes
@@ -535,14 +538,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if send_body:
             self.wfile.write(body)
 
+    def reply_without_length(self, body, send_body):
+        """The end of the body is told by closing the connection."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+        self.close_connection = True
+
     def file(self, path, send_body):
         root = os.path.realpath(self.server.files_dir)
         full = os.path.realpath(os.path.join(root, path.lstrip("/")))
-        if not (full == root or full.startswith(root + os.sep)) or not os.path.isfile(full):
+        if not (full == root or full.startswith(root + os.sep)):
             return False
-        with open(full, "rb") as f:
-            body = f.read()
-        self.reply(200, {"Content-Type": "application/octet-stream"}, body, send_body)
+        for suffix in ("", ".nolength", ".redirect"):
+            if os.path.isfile(full + suffix):
+                with open(full + suffix, "rb") as f:
+                    body = f.read()
+                break
+        else:
+            return False
+        if suffix == ".redirect":
+            self.reply(302, {"Location": body.decode("utf-8").strip(), "Content-Type": "text/plain"}, b"moved\n",
+                       send_body)
+        elif suffix == ".nolength":
+            self.reply_without_length(body, send_body)
+        else:
+            self.reply(200, {"Content-Type": "application/octet-stream"}, body, send_body)
         return True
 
     def raw(self, path, query, send_body):
@@ -593,13 +617,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(q("delay_ms", 0) / 1000.0)
             self.close_connection = True
         elif name == "nolength" and number is not None:
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Connection", "close")
-            self.end_headers()
-            if send_body:
-                self.wfile.write(pattern_bytes(number))
-            self.close_connection = True
+            self.reply_without_length(pattern_bytes(number), send_body)
         elif name == "echo" and len(parts) == 2:
             lines = [self.requestline] + ["%s: %s" % (k, v) for k, v in self.headers.items()]
             self.reply(200, {"Content-Type": "text/plain; charset=UTF-8"},
