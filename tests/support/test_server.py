@@ -2,7 +2,7 @@
 """Local HTTP server for Quorvane's tests. Listens on 127.0.0.1 only.
 
 Usage:
-  test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N]
+  test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -19,6 +19,8 @@ HEAD is answered like GET without the body.
   --blog       serve the generated test blog at "/" (below)
   --posts N    number of blog posts (default 300)
   --seed N     seed of the generated text (default 1); same seed, same bytes
+  --tls        speak HTTPS with a self-signed certificate for 127.0.0.1 made at start-up by the
+               openssl command (which no client trusts: for tests of the certificate check)
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
 
@@ -72,10 +74,14 @@ import datetime
 import http.server
 import os
 import random
+import shutil
 import signal
+import ssl
+import subprocess
 import socketserver
 import struct
 import sys
+import tempfile
 import threading
 import time
 import unicodedata
@@ -657,6 +663,20 @@ class Server(http.server.ThreadingHTTPServer):
         super().handle_error(request, client_address)
 
 
+def self_signed_context():
+    folder = tempfile.mkdtemp(prefix="quorvane-tls-")
+    try:
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                        "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        return context
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def watch_parent(parent):
     while True:
         if os.getppid() != parent:
@@ -672,10 +692,13 @@ def main():
     parser.add_argument("--blog", action="store_true")
     parser.add_argument("--posts", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--tls", action="store_true")
     args = parser.parse_args()
 
     server = Server(args.port, args.files, args.log)
     port = server.server_address[1]
+    if args.tls:
+        server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)
     if args.blog:
         server.blog = Blog(max(1, args.posts), args.seed, port)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
