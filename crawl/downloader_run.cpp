@@ -33,7 +33,7 @@ void EndStrayDownloaders()
     platform::KillProcessesByExecutable(DownloaderPath());
 }
 
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list)
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bool& stopButtonEnabled)
 {
     if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);
@@ -45,8 +45,12 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list)
     record.filetype = std::move(page.Type);
     record.ficheroSalidaActual = std::move(page.File);
     list.push_back(std::move(record));
-    if (CrawlJob.LogGadget != 0)
+    // The button stays enabled until the user clicks it, which also ends this reading, so
+    // enabling it once per downloader run is enough.
+    if (CrawlJob.LogGadget != 0 && !stopButtonEnabled) {
         platform::DisableGadget(StopNewGadget, false);
+        stopButtonEnabled = true;
+    }
     // Paces the log view.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ++CrawlJob.Added;
@@ -67,7 +71,10 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
     if (!child.Start(spec))
         return;
     DownloaderLogParser parser;
-    const auto onPage = [&list](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list); };
+    bool stopButtonEnabled = false;
+    const auto onPage = [&list, &stopButtonEnabled](DownloadedPage&& page) {
+        AddDownloadedPage(std::move(page), list, stopButtonEnabled);
+    };
     for (;;) {
         const bool ended = !child.IsRunning();
         bool readAny = false;

@@ -17,8 +17,9 @@ std::string DownloaderPath();
 void EndStrayDownloaders();
 
 // A page the log reader found: a page of the start URL's host becomes a record of the list,
-// with its "[ADDED] " line and count; the saved file of a page of another host is deleted.
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list);
+// with its "[ADDED] " line and count, and enables the stop-adding button unless
+// stopButtonEnabled says it was done; the saved file of a page of another host is deleted.
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bool& stopButtonEnabled);
 
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel
 // flag is seen; with params.SaveResults set, every page saved for the start URL's host is

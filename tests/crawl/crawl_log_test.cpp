@@ -92,10 +92,11 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     WriteFile("index.html", "a");
     WriteFile("x", "b");
     std::vector<crawl::STRDatosURL> list;
-    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list);
-    crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list);
-    crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list); // missing file: harmless
-    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list);      // host case differs
+    bool enabled = false;
+    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, enabled);
+    crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, enabled);
+    crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, enabled); // no file: harmless
+    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, enabled);      // host case differs
     crawl::CrawlJob.LogFile.Close();
 
     ASSERT_EQ(list.size(), 1u);
