@@ -1,18 +1,8 @@
-// The crawl tests run with the GUI runtime started (offscreen): the crawl run waits for the
-// crawl thread in the window system's event handling, as the program runs it.
-#include "platform/gui.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+// The crawl tests run with the GUI runtime started: the crawl run waits for the crawl thread in
+// the window system's event handling, as the program runs it.
+#include "tests/support/gui_test_main.h"
 
 int main(int argc, char** argv)
 {
-    // ctest sets this; test discovery at build time and runs by hand may not.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    testing::InitGoogleTest(&argc, argv);
-    platform::InitGuiRuntime(argc, argv);
-    const int result = RUN_ALL_TESTS();
-    platform::ReleaseGuiRuntime();
-    return result;
+    return testsupport::RunTestsWithGuiRuntime(argc, argv);
 }
