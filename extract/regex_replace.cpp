@@ -63,16 +63,19 @@ std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& m
 
 std::string ReplaceRegex(std::string_view text, const Regex& pattern, std::string_view replacement)
 {
-    std::string current(text);
     if (!pattern.Valid())
-        return current;
+        return std::string(text);
+    // The first pass reads the caller's text; a failed search returns a copy of it.
+    std::string current;
+    std::string_view subject = text;
     for (;;) {
         std::size_t count = 0;
         bool failed = false;
-        std::string next = platform::RegexReplaceAll(pattern, current, replacement, &count, &failed);
+        std::string next = platform::RegexReplaceAll(pattern, subject, replacement, &count, &failed);
         if (failed)
             return std::string(text);
         current = std::move(next);
+        subject = current;
         // One match ends the loop like none: a match uncovered by a single removal stays.
         if (count < 2)
             return current;
