@@ -37,33 +37,27 @@ using namespace gui_detail;
 
 void SetGadgetFont(int gadget, const std::string& face, int points, unsigned style)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
+    WithGadget(gadget, [&](GadgetRecord& record) {
         QFont font(ToQString(face));
         font.setPointSize(points > 0 ? points : 8);
         font.setWeight((style & FontBold) ? QFont::Bold : QFont::Normal);
         font.setItalic(style & FontItalic);
         font.setUnderline(style & FontUnderline);
         // A panel's font is its tabs' font; the gadgets on its pages keep their own.
-        if (record->kind == GadgetKind::Panel)
-            static_cast<QTabWidget*>(record->widget.data())->tabBar()->setFont(font);
+        if (record.kind == GadgetKind::Panel)
+            static_cast<QTabWidget*>(record.widget.data())->tabBar()->setFont(font);
         else
-            record->widget->setFont(font);
+            record.widget->setFont(font);
     });
 }
 
 void SetGadgetColor(int gadget, ColorKind kind, Colorref color)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QColor qcolor = ToQColor(color);
         const bool front = kind == ColorKind::Front;
-        switch (record->kind) {
+        switch (record.kind) {
         case GadgetKind::Container:
             if (!front)
                 static_cast<ContainerSurface*>(widget)->SetBack(qcolor);
@@ -104,17 +98,14 @@ void SetGadgetColor(int gadget, ColorKind kind, Colorref color)
 
 void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QColor textColor = ToQColor(text);
         // Back colour 0: no text background, over the system's button-face colour.
         const QColor backColor = back > 0 ? ToQColor(back) : QApplication::palette().color(QPalette::Button);
         SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, textColor);
         SetRoles(widget, {QPalette::Window, QPalette::Base}, backColor);
-        if (record->kind == GadgetKind::ComboBox) {
+        if (record.kind == GadgetKind::ComboBox) {
             SetRoles(widget, {QPalette::Button}, backColor);
             ApplyToComboView(widget);
         } else {
@@ -126,11 +117,9 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
 
 void SetGadgetClassicStyle(int gadget)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr || !State().classicStyle)
-            return;
-        record->widget->setStyle(State().classicStyle.get());
+    WithGadget(gadget, [](GadgetRecord& record) {
+        if (State().classicStyle)
+            record.widget->setStyle(State().classicStyle.get());
     });
 }
 
