@@ -104,13 +104,12 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
         // Back colour 0: no text background, over the system's button-face colour.
         const QColor backColor = back > 0 ? ToQColor(back) : QApplication::palette().color(QPalette::Button);
         SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, textColor);
-        SetRoles(widget, {QPalette::Window, QPalette::Base}, backColor);
-        if (record.kind == GadgetKind::ComboBox) {
-            SetRoles(widget, {QPalette::Button}, backColor);
+        // Buttons fill their background with the Button role.
+        SetRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, backColor);
+        if (record.kind == GadgetKind::ComboBox)
             ApplyToComboView(widget);
-        } else {
+        else
             widget->setAutoFillBackground(true);
-        }
         widget->update();
     });
 }
@@ -118,8 +117,15 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
 void SetGadgetClassicStyle(int gadget)
 {
     WithGadget(gadget, [](GadgetRecord& record) {
-        if (State().classicStyle)
-            record.widget->setStyle(State().classicStyle.get());
+        if (!State().classicStyle)
+            return;
+        // A new style polishes the palette back to its own; the gadget keeps its colours.
+        QWidget* widget = record.widget;
+        const QPalette colours = widget->palette();
+        widget->setStyle(State().classicStyle.get());
+        widget->setPalette(colours);
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->view()->setPalette(colours);
     });
 }
 

@@ -191,7 +191,10 @@ void AddGadgetItem(int gadget, int position, const std::string& text)
         const QSignalBlocker quiet(record.widget);
         if (record.kind == GadgetKind::ComboBox) {
             auto* combo = static_cast<QComboBox*>(record.widget.data());
+            const bool noneSelected = combo->currentIndex() < 0;
             combo->insertItem(position < 0 ? combo->count() : position, ToQString(text));
+            if (noneSelected) // a new item is not chosen by being added
+                combo->setCurrentIndex(-1);
         } else if (record.kind == GadgetKind::Panel) {
             auto* panel = static_cast<QTabWidget*>(record.widget.data());
             auto* page = new ContainerSurface(0, nullptr);
