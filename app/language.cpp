@@ -1,13 +1,11 @@
 #include "app/language.h"
 
 #include "app/frame_globals.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
 #include "resources/lang_texts.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <optional>
 
 namespace app {
 
@@ -43,17 +41,15 @@ bool ReadLanguageFile(const std::string& name, std::string& text)
 {
     if (!IsPlainFileName(name))
         return false;
-    const std::filesystem::path path = ProgramDir + name + ".lang";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0 || ec)
+    const std::string path = ProgramDir + name + ".lang";
+    if (platform::FileSize(path) <= 0)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::string> content = platform::ReadTextFile(path);
+    if (!content)
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const auto nul = bytes.find('\0'); nul != std::string::npos)
-        bytes.resize(nul);
-    text = platform::RepairUtf8(bytes);
+    if (const auto nul = content->find('\0'); nul != std::string::npos)
+        content->resize(nul);
+    text = std::move(*content);
     return true;
 }
 

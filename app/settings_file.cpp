@@ -2,12 +2,11 @@
 
 #include "app/frame_globals.h"
 #include "app/settings_vars.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,34 +112,15 @@ void ApplySetting(const std::string& key, const std::string& value)
 
 bool SaveSettings()
 {
-    const std::string path = SettingsPath();
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << SettingsText();
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::WriteFileAtomically(SettingsPath(), SettingsText());
 }
 
 void LoadSettings(int languageOnly)
 {
-    std::ifstream in(SettingsPath(), std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = platform::ReadTextFile(SettingsPath());
+    if (!text)
         return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const std::string& raw : SplitSettingsLines(platform::RepairUtf8(bytes))) {
+    for (const std::string& raw : SplitSettingsLines(*text)) {
         const std::string_view line = platform::TrimSpaces(raw);
         const std::size_t equals = line.find('=');
         const std::string key(equals == std::string_view::npos ? line : line.substr(0, equals));
