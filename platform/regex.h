@@ -44,7 +44,7 @@ struct RegexCode; // the compiled pattern (pcre2_code and its JIT form)
 // Regex whose Error() says why; nothing is thrown.
 class Regex {
 public:
-    Regex() = default;
+    Regex(); // defined where RegexCode is complete
     Regex(std::string_view pattern, std::uint32_t options = 0);
     ~Regex();
     Regex(Regex&&) noexcept;
