@@ -7,6 +7,7 @@
 #include "app/settings_file.h"
 #include "app/settings_vars.h"
 #include "platform/gui.h"
+#include "platform/gui_extra.h"
 #include "platform/utf8.h"
 
 #include <cmath>
@@ -268,6 +269,7 @@ void CreateControls()
         } else if (c.kind == Kind::Panel) {
             for (const char* key : kTabKeys)
                 platform::AddGadgetItem(c.gadget, -1, LangText(key));
+            platform::FillPanelPages(c.gadget);
             platform::CloseGadgetList();
         }
     }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    // ctest sets this; test discovery at build time and runs by hand may not.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     platform::InitGuiRuntime(argc, argv);
     const int result = RUN_ALL_TESTS();

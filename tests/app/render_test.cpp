@@ -18,7 +18,8 @@ protected:
     void RenderAtBothSizes(const std::string& language)
     {
         const char* build = std::getenv("QUORVANE_BUILD_DIR");
-        const std::filesystem::path folder = std::filesystem::path(build != nullptr ? build : ".") / "renders";
+        const std::filesystem::path folder =
+            std::filesystem::path(build != nullptr && *build != '\0' ? build : QUORVANE_TEST_BUILD_DIR) / "renders";
         std::filesystem::create_directories(folder);
         for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1000, 700}}) {
             ResizeTo(width, height);

@@ -1,7 +1,7 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
-#include "support/local_server.h"
-#include "support/temp_dir.h"
+#include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,13 @@ constexpr const char* kPingTarget = "/.soft/.stats/?app=QVR";
 constexpr const char* kEnglishTarget = "/.soft/.quorvane/english.iang";
 constexpr const char* kSpanishTarget = "/.soft/.quorvane/spanish.iang";
 
+// The environment's value when ctest gave one, else the build's own.
+std::string Folder(const char* variable, const char* built)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : built;
+}
+
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -38,10 +45,8 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* built = std::getenv("QUORVANE_PROGRAM_DIR");
-        ASSERT_NE(built, nullptr);
         exe_ = fs::path(program_.Path()) / "quorvane";
-        fs::copy_file(fs::path(built) / "quorvane", exe_);
+        fs::copy_file(fs::path(Folder("QUORVANE_PROGRAM_DIR", QUORVANE_TEST_PROGRAM_DIR)) / "quorvane", exe_);
         WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
         WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }
@@ -53,9 +58,9 @@ protected:
     {
         const fs::path go = fs::path(scratch_.Path()) / "go";
         const fs::path result = fs::path(scratch_.Path()) / "result";
-        const char* source = std::getenv("QUORVANE_SOURCE_DIR");
+        const std::string source = Folder("QUORVANE_SOURCE_DIR", QUORVANE_TEST_SOURCE_DIR);
         const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
-        const std::string command = "env " + site + " bash '" + std::string(source) + "/tests/app/run_program.sh' '"
+        const std::string command = "env " + site + " bash '" + source + "/tests/app/run_program.sh' '"
             + exe_.string() + "' '" + work_.Path() + "' '" + go.string() + "' '" + result.string() + "' " + how
             + " >/dev/null 2>&1 &";
         if (std::system(command.c_str()) != 0)
