@@ -1,6 +1,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
-#include "scratch_folder.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(ChildProcess, ArgumentsReachTheProgramUnchanged) {
 }
 
 TEST(ChildProcess, WorkingFolderAndEnvironment) {
-    ScratchFolder dir;
+    const testsupport::TempDir dir;
     ::setenv("LANGUAGE", "es", 1);
     ::setenv("QUORVANE_KEPT", "yes", 1);
     ChildProcessSpec spec{{"/usr/bin/env"}, "", {{"LC_ALL", "C"}, {"QUORVANE_KEPT", "changed"}}, {"LANGUAGE"}};
@@ -74,10 +74,7 @@ TEST(ChildProcess, WorkingFolderAndEnvironment) {
 
     ChildProcess pwd;
     ASSERT_TRUE(pwd.Start({{"/bin/pwd", "-P"}, dir.Path()}));
-    std::string expected = std::filesystem::canonical(dir.Path()).string();
-    if (expected.back() == '/')
-        expected.pop_back();
-    EXPECT_EQ(ReadAllBlocking(pwd), expected + "\n");
+    EXPECT_EQ(ReadAllBlocking(pwd), std::filesystem::canonical(dir.Path()).string() + "\n");
 }
 
 TEST(ChildProcess, OnlyStandardDescriptorsReachTheChild) {
@@ -108,9 +105,9 @@ TEST(ChildProcess, ExitCodesAndStartFailures) {
         EXPECT_EQ(child.ExitCode(), c.code);
         EXPECT_FALSE(child.IsRunning());
     }
-    ScratchFolder dir;
-    ASSERT_TRUE(WriteTextFile(dir / "plain.txt", "not a program"));
-    for (const std::string& program : {dir / "missing", dir / "plain.txt", dir.Path()}) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), "not a program"));
+    for (const std::string& program : {dir.File("missing"), dir.File("plain.txt"), dir.Path()}) {
         ChildProcess child;
         EXPECT_FALSE(child.Start({{program}})) << program;
         EXPECT_FALSE(child.IsRunning());
@@ -160,10 +157,10 @@ TEST(ChildProcess, DestructorEndsAndReapsARunningChild) {
 }
 
 TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
-    ScratchFolder dir;
-    ASSERT_TRUE(CreateFolder(dir / "elsewhere"));
-    const std::string wget = dir / "wget.dat";
-    const std::string other = dir / "elsewhere/wget.dat";
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(CreateFolder(dir.File("elsewhere")));
+    const std::string wget = dir.File("wget.dat");
+    const std::string other = dir.File("elsewhere/wget.dat");
     std::filesystem::copy_file("/bin/sleep", wget);
     std::filesystem::copy_file("/bin/sleep", other);
 
@@ -179,13 +176,13 @@ TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
     ASSERT_EQ(launcher.Wait(), 0);
     ASSERT_TRUE(ProcessAlive(orphan));
 
-    EXPECT_EQ(KillProcessesByExecutable(dir / "elsewhere/../wget.dat"), 3u);
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("elsewhere/../wget.dat")), 3u);
     EXPECT_EQ(first.Wait(), 128 + SIGKILL);
     EXPECT_EQ(second.Wait(), 128 + SIGKILL);
     EXPECT_FALSE(ProcessAlive(orphan));
     EXPECT_TRUE(survivor.IsRunning());
 
-    EXPECT_EQ(KillProcessesByExecutable(dir / "missing.dat"), 0u);
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("missing.dat")), 0u);
     EXPECT_EQ(KillProcessesByExecutable(wget), 0u);
     EXPECT_TRUE(survivor.IsRunning());
 }
