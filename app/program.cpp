@@ -13,6 +13,7 @@
 #include "platform/gui.h"
 #include "platform/http.h"
 #include "platform/image.h"
+#include "resources/images.h"
 #include "tools/makers_site.h"
 #include "tools/usage_ping.h"
 
@@ -68,6 +69,13 @@ void LoadProgramImages()
 {
     ScaleX = platform::GuiScaleX();
     ScaleY = platform::GuiScaleY();
+    constexpr int kQuitIcon = 7; // an icon entry of its own size, never scaled
+    for (int image = 1; image <= 11; ++image) {
+        platform::CatchImage(image, resources::EmbeddedImage(image));
+        if (image != kQuitIcon)
+            platform::ResizeImage(image, static_cast<int>(std::nearbyint(platform::ImageWidth(image) * ScaleX)),
+                static_cast<int>(std::nearbyint(platform::ImageHeight(image) * ScaleY)));
+    }
 }
 
 void CleanupBeforeExit()

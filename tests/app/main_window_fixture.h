@@ -27,6 +27,7 @@ protected:
         if (!SettingsFile().empty())
             WriteFile("Quorvane.cfg", SettingsFile());
         app::LoadLanguageTexts();
+        app::LoadProgramImages();
         app::AnchorWindows.clear();
         app::AnchorGadgets.clear();
         app::GadgetColors.clear();
