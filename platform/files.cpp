@@ -1,0 +1,120 @@
+#include "platform/files.h"
+
+#include "platform/output_file.h"
+#include "platform/utf8.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool StatPath(std::string_view path, struct stat& st) { return ::stat(std::string(path).c_str(), &st) == 0; }
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileExists(std::string_view path) {
+    struct stat st {};
+    return StatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(std::string_view path) {
+    struct stat st {};
+    return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::int64_t FileSize(std::string_view path) {
+    struct stat st {};
+    if (!StatPath(path, st))
+        return -1;
+    if (S_ISDIR(st.st_mode))
+        return -2;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool DeleteFile(std::string_view path) {
+    const std::string p(path);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(p.c_str()) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(std::string_view path) {
+    Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode) || ::flock(file.fd, LOCK_SH | LOCK_NB) != 0)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+std::optional<std::string> ReadTextFile(std::string_view path) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (bytes && !IsValidUtf8(*bytes))
+        *bytes = RepairUtf8(*bytes);
+    return bytes;
+}
+
+bool WriteTextFile(std::string_view path, std::string_view text) {
+    OutputFile file;
+    return file.Create(path) && file.Write(text);
+}
+
+bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+    std::string temp(path);
+    temp += ".XXXXXX";
+    Descriptor file{::mkostemp(temp.data(), O_CLOEXEC)};
+    if (file.fd < 0)
+        return false;
+    struct stat old {};
+    const mode_t mode = StatPath(path, old) ? (old.st_mode & 07777) : 0644;
+    const bool written = ::fchmod(file.fd, mode) == 0 && WriteAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    if (!written || ::rename(temp.c_str(), std::string(path).c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

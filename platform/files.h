@@ -1,0 +1,46 @@
+#pragma once
+// Files and folders. Paths are UTF-8 with "/" as separator. Files written here are held with
+// an exclusive lock while open (see platform/output_file.h), and the readers below refuse a
+// file that such a writer holds, as an exclusive open does.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A regular file (a link to one counts); a folder of that name is not a file.
+bool FileExists(std::string_view path);
+bool FolderExists(std::string_view path);
+// Size in bytes; -1 when nothing of that name exists or it cannot be examined, -2 for a folder.
+std::int64_t FileSize(std::string_view path);
+
+// Makes one folder level; true when this call created it.
+bool CreateFolder(std::string_view path);
+// Makes every missing level of the path, one at a time; true when the whole path is a folder
+// at the end, false as soon as a level cannot be made. A level another thread or process
+// makes at the same moment counts as made.
+bool CreateDirectoryTree(std::string_view path);
+
+// Deletes one file (never a folder); true when it is gone by this call.
+bool DeleteFile(std::string_view path);
+// Deletes every file directly in the folder, except the file `keep` names (when given);
+// sub-folders and their contents stay. Returns the number deleted; failures are skipped.
+std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep = {});
+
+// The whole file as bytes; nothing when it cannot be opened or another writer holds it.
+std::optional<std::string> ReadFileBytes(std::string_view path);
+// The whole file as valid UTF-8 (invalid sequences become U+FFFD; a byte-order mark stays).
+std::optional<std::string> ReadTextFile(std::string_view path);
+// Creates or empties the file and writes the text as it is (UTF-8, no byte-order mark added).
+bool WriteTextFile(std::string_view path, std::string_view text);
+// Writes a temporary file in the same folder and renames it over `path`, so a reader sees
+// either the old or the new contents, never a part.
+bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// The folder of the running executable, ending in "/".
+std::string ProgramDirectory();
+// The user's temporary folder ($TMPDIR, else /tmp), ending in "/".
+std::string TempDirectory();
+
+} // namespace platform

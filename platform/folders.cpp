@@ -1,0 +1,81 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+bool CreateFolder(std::string_view path) { return ::mkdir(std::string(path).c_str(), 0777) == 0; }
+
+bool CreateDirectoryTree(std::string_view path) {
+    if (path.empty())
+        return false;
+    std::size_t end = 0;
+    while (end != std::string_view::npos) {
+        end = path.find('/', end + 1);
+        const std::string_view level = path.substr(0, end);
+        if (level.empty() || level.back() == '/' || FolderExists(level))
+            continue;
+        if (!CreateFolder(level) && !(errno == EEXIST && FolderExists(level)))
+            return false;
+    }
+    return FolderExists(path);
+}
+
+std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(std::string(folder).c_str()), ::closedir);
+    if (!dir)
+        return 0;
+    struct stat kept {};
+    const bool haveKeep = !keep.empty() && ::stat(std::string(keep).c_str(), &kept) == 0;
+    const int dirFd = ::dirfd(dir.get());
+    std::size_t deleted = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (haveKeep && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino)
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++deleted;
+    }
+    return deleted;
+}
+
+std::string ProgramDirectory() {
+    std::string exe(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n < 0)
+            return "./";
+        if (static_cast<std::size_t>(n) < exe.size()) {
+            exe.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+std::string TempDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    return WithSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+} // namespace platform

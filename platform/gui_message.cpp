@@ -1,0 +1,73 @@
+// Message boxes with the buttons, icons and results of MessageBoxW.
+#include "platform/gui_internal.h"
+#include "platform/gui_testing.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+MessageBoxAnswer& AutoAnswer()
+{
+    static MessageBoxAnswer answer;
+    return answer;
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & 0xF0u) {
+    case MessageIconError:
+        return QMessageBox::Critical;
+    case MessageIconQuestion:
+        return QMessageBox::Question;
+    case MessageIconWarning:
+        return QMessageBox::Warning;
+    case MessageIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The Parts write line breaks as CR LF.
+QString BoxText(const std::string& text)
+{
+    QString shown = gui_detail::ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+int ShowBox(const std::string& title, const std::string& text, unsigned flags)
+{
+    if (AutoAnswer())
+        return AutoAnswer()(title, text, flags);
+    const bool yesNo = (flags & 0xFu) == MessageYesNo;
+    if (!gui_detail::HasApp())
+        return yesNo ? MessageResultNo : MessageResultOk;
+    QMessageBox box(IconOf(flags), gui_detail::ToQString(title), BoxText(text),
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    if (yesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int pressed = box.exec();
+    if (!yesNo)
+        return MessageResultOk;
+    return pressed == QMessageBox::Yes ? MessageResultYes : MessageResultNo;
+}
+
+} // namespace
+
+int MessageRequester(const std::string& title, const std::string& text, unsigned flags)
+{
+    return gui_detail::OnGui([&] { return ShowBox(title, text, flags); });
+}
+
+void SetMessageBoxAutoAnswer(MessageBoxAnswer answer)
+{
+    gui_detail::OnGui([&] { AutoAnswer() = std::move(answer); });
+}
+
+} // namespace platform

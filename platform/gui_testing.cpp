@@ -1,0 +1,91 @@
+// Simulated user input for tests: real Qt input events posted to the GUI thread's queue.
+#include "platform/gui_testing.h"
+
+#include "platform/gui_internal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace platform {
+namespace {
+
+void PostClick(QWidget* target, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+}
+
+} // namespace
+
+using namespace gui_detail;
+
+void SimulateLeftClick(int gadget)
+{
+    GadgetRecord* record = FindGadget(gadget);
+    if (record == nullptr)
+        return;
+    // Check boxes and options take clicks on their mark and caption only.
+    const bool marked = record->kind == GadgetKind::CheckBox || record->kind == GadgetKind::Option;
+    const QRect area = record->widget->rect();
+    PostClick(record->widget, marked ? QPoint(6, area.height() / 2) : area.center());
+}
+
+void SimulateWindowClick(int window, int x, int y)
+{
+    if (QWidget* widget = WindowWidget(window))
+        PostClick(widget, QPoint(x, y));
+}
+
+void SimulateCloseRequest(int window)
+{
+    if (QWidget* widget = WindowWidget(window))
+        QApplication::postEvent(widget, new QCloseEvent());
+}
+
+void SimulateUserResize(int window, int innerWidth, int innerHeight)
+{
+    if (QPointer<QWidget> widget = WindowWidget(window))
+        QMetaObject::invokeMethod(
+            widget,
+            [widget, innerWidth, innerHeight] {
+                if (widget)
+                    widget->resize(innerWidth, innerHeight);
+            },
+            Qt::QueuedConnection);
+}
+
+void SimulateComboChoice(int gadget, int index)
+{
+    GadgetRecord* record = FindGadget(gadget);
+    if (record == nullptr || record->kind != GadgetKind::ComboBox)
+        return;
+    QPointer<QComboBox> combo = static_cast<QComboBox*>(record->widget.data());
+    QMetaObject::invokeMethod(
+        combo,
+        [combo, index] {
+            if (!combo)
+                return;
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        },
+        Qt::QueuedConnection);
+}
+
+bool GrabWindowToPng(int window, const std::string& path)
+{
+    return OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        if (widget == nullptr)
+            return false;
+        return widget->grab().save(ToQString(path), "PNG");
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// The Qt widgets behind windows and the gadget kinds that Qt has no ready form for.
+#include <QAbstractButton>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace platform::gui_detail {
+
+// A window's client area. Close requests, size changes and left clicks outside any gadget
+// become events; the window only closes when the program closes it.
+class WindowSurface : public QWidget {
+public:
+    WindowSurface(int number, QWidget* owner, Qt::WindowFlags flags);
+    int Number() const { return number_; }
+    void SetBack(const QColor& color);
+    void AllowClose() { closing_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int number_;
+    QColor back_;
+    bool closing_ = false;
+};
+
+// Container gadgets and tab pages: paint their own back colour (so that it does not pass to
+// the gadgets inside), and report a left click on their own surface when they have a number.
+class ContainerSurface : public QFrame {
+public:
+    ContainerSurface(int gadget, QWidget* parent);
+    void SetBack(const QColor& color);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int gadget_;
+    QColor back_;
+    bool pressed_ = false;
+};
+
+// Text and picture gadgets: a left click is a gadget event.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(int gadget, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int gadget_;
+    bool pressed_ = false;
+};
+
+// A push button whose caption wraps onto several lines when it does not fit.
+class WrapButton : public QPushButton {
+public:
+    explicit WrapButton(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Image button: the image centred, one pixel down and right while pressed, greyed while
+// disabled.
+class ImageButton : public QAbstractButton {
+public:
+    explicit ImageButton(QWidget* parent);
+    void SetImage(const QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap pixmap_;
+};
+
+} // namespace platform::gui_detail

@@ -1,0 +1,242 @@
+// Windows by number.
+#include "platform/gui_internal.h"
+#include "platform/gui_widgets.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace platform {
+namespace gui_detail {
+
+QWidget* WindowWidget(int window)
+{
+    auto found = State().windows.find(window);
+    if (found == State().windows.end())
+        return nullptr;
+    return found->second.widget.data();
+}
+
+int WindowOfWidget(const QWidget* widget)
+{
+    for (const auto& [number, record] : State().windows)
+        if (record.widget.data() == widget)
+            return number;
+    return 0;
+}
+
+namespace {
+
+Qt::WindowFlags QtFlags(unsigned flags, bool owned)
+{
+    Qt::WindowFlags qt = (flags & WindowTool) ? Qt::Tool : Qt::Window;
+    if (flags & WindowBorderless)
+        return qt | Qt::FramelessWindowHint;
+    qt |= Qt::CustomizeWindowHint;
+    if (flags & (WindowTitleBar | WindowTool))
+        qt |= Qt::WindowTitleHint;
+    if (flags & WindowSystemMenu)
+        qt |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (flags & WindowMinimizeGadget)
+        qt |= Qt::WindowMinimizeButtonHint;
+    if (flags & WindowMaximizeGadget)
+        qt |= Qt::WindowMaximizeButtonHint;
+    if (owned && !(flags & WindowTool))
+        qt |= Qt::Dialog;
+    return qt;
+}
+
+WindowSurface* Surface(int window)
+{
+    return static_cast<WindowSurface*>(WindowWidget(window));
+}
+
+} // namespace
+} // namespace gui_detail
+
+using namespace gui_detail;
+
+std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHeight,
+                          const std::string& title, unsigned flags, int ownerWindow)
+{
+    return OnGui([&]() -> std::uintptr_t {
+        if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0)
+            return 0;
+        if (IsWindow(window))
+            CloseWindow(window);
+        QWidget* owner = ownerWindow != 0 ? WindowWidget(ownerWindow) : nullptr;
+        auto* surface = new WindowSurface(window, owner, QtFlags(flags, owner != nullptr));
+        surface->setAttribute(Qt::WA_DeleteOnClose, false);
+        surface->setWindowTitle(ToQString(title));
+        surface->resize(innerWidth, innerHeight);
+        if (!(flags & WindowSizeGadget))
+            surface->setFixedSize(innerWidth, innerHeight);
+        if (flags & WindowScreenCentered) {
+            const QRect screen = QApplication::primaryScreen()->availableGeometry();
+            surface->move(screen.center() - QPoint(innerWidth / 2, innerHeight / 2));
+        } else {
+            surface->move(x, y);
+        }
+        Runtime& rt = State();
+        rt.windows[window].widget = surface;
+        rt.lists.clear();
+        rt.lists.push_back(GadgetList{window, 0, -1, surface});
+        rt.lastCreatedGadget = 0;
+        if (!(flags & WindowInvisible))
+            surface->show();
+        return reinterpret_cast<std::uintptr_t>(surface);
+    });
+}
+
+void CloseWindow(int window)
+{
+    OnGui([&] {
+        Runtime& rt = State();
+        auto found = rt.windows.find(window);
+        if (found == rt.windows.end())
+            return;
+        QPointer<QWidget> widget = found->second.widget;
+        rt.windows.erase(found);
+        for (auto it = rt.gadgets.begin(); it != rt.gadgets.end();) {
+            if (it->second.window == window)
+                it = rt.gadgets.erase(it);
+            else
+                ++it;
+        }
+        std::erase_if(rt.lists, [&](const GadgetList& list) { return list.window == window; });
+        std::erase_if(rt.queue, [&](const GuiEvent& event) { return event.window == window; });
+        if (widget) {
+            static_cast<WindowSurface*>(widget.data())->AllowClose();
+            widget->hide();
+            delete widget.data();
+        }
+    });
+}
+
+bool IsWindow(int window)
+{
+    return OnGui([&] { return WindowWidget(window) != nullptr; });
+}
+
+std::uintptr_t WindowHandle(int window)
+{
+    return OnGui([&] { return reinterpret_cast<std::uintptr_t>(WindowWidget(window)); });
+}
+
+int WindowFromHandle(std::uintptr_t handle)
+{
+    return OnGui([&] { return handle == 0 ? 0 : WindowOfWidget(reinterpret_cast<const QWidget*>(handle)); });
+}
+
+void SetWindowTitle(int window, const std::string& title)
+{
+    OnGui([&] {
+        if (QWidget* widget = WindowWidget(window))
+            widget->setWindowTitle(ToQString(title));
+    });
+}
+
+std::string GetWindowTitle(int window)
+{
+    return OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        return widget ? FromQString(widget->windowTitle()) : std::string();
+    });
+}
+
+void HideWindow(int window, bool hide)
+{
+    OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        if (widget == nullptr)
+            return;
+        if (hide) {
+            widget->hide();
+        } else {
+            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+            widget->show();
+        }
+    });
+}
+
+void DisableWindow(int window, bool disable)
+{
+    OnGui([&] {
+        if (QWidget* widget = WindowWidget(window))
+            widget->setEnabled(!disable);
+    });
+}
+
+void SetWindowStayOnTop(int window, bool onTop)
+{
+    OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        if (widget == nullptr)
+            return;
+        const bool visible = widget->isVisible();
+        // Changing a window flag re-creates the native window hidden; show it again.
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible)
+            widget->show();
+        if (onTop)
+            widget->raise();
+    });
+}
+
+void ResizeWindow(int window, int x, int y, int innerWidth, int innerHeight)
+{
+    OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        if (widget == nullptr)
+            return;
+        const QPoint at = widget->pos();
+        widget->move(x == GadgetKeep ? at.x() : x, y == GadgetKeep ? at.y() : y);
+        const int w = innerWidth == GadgetKeep ? widget->width() : innerWidth;
+        const int h = innerHeight == GadgetKeep ? widget->height() : innerHeight;
+        if (widget->minimumSize() == widget->maximumSize())
+            widget->setFixedSize(w, h); // not resizable by the user, but by the program
+        else
+            widget->resize(w, h);
+    });
+}
+
+int WindowWidth(int window)
+{
+    return OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        return widget ? widget->width() : 0;
+    });
+}
+
+int WindowHeight(int window)
+{
+    return OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        return widget ? widget->height() : 0;
+    });
+}
+
+void SetWindowMinSize(int window, int minInnerWidth, int minInnerHeight)
+{
+    OnGui([&] {
+        if (QWidget* widget = WindowWidget(window))
+            widget->setMinimumSize(minInnerWidth, minInnerHeight);
+    });
+}
+
+void SetWindowColor(int window, Colorref back)
+{
+    OnGui([&] {
+        if (WindowSurface* surface = Surface(window))
+            surface->SetBack(ToQColor(back));
+    });
+}
+
+void RedrawWindow(int window)
+{
+    OnGui([&] {
+        if (QWidget* widget = WindowWidget(window))
+            widget->update();
+    });
+}
+
+} // namespace platform

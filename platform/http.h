@@ -1,0 +1,73 @@
+#pragma once
+// The program's own HTTP/HTTPS client (libcurl). Every request uses the same settings: user
+// agent "Mozilla/5.0 Gecko/41.0 Firefox/41.0", redirects followed (at most 30; only http and
+// https, also behind a redirect), 30,000 ms connect time-out, no overall time-out, no other
+// request headers, certificate checks on. Safe to use from several threads at once.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+struct HttpResponse {
+    bool completed = false; // a whole reply arrived; false: no connection, name not found, reply cut off
+    long status = 0;        // status code of the last response (after redirects); 0 without a reply
+    std::string body;       // the last response's body, bytes as received
+    // The header lines of every response, in order (a redirect's own headers before those of
+    // its target): each status line and header line as received, CR LF included, and the
+    // blank line that ends each block.
+    std::string headers;
+    std::string error; // why the request did not complete; empty otherwise
+};
+
+enum class HttpBody { Keep, Discard };
+
+// One GET request, the body kept in memory (or received and thrown away).
+HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep);
+
+struct HttpFileResult {
+    bool completed = false; // as HttpResponse::completed; when false the file has been deleted
+    long status = 0;        // any status counts as completed: an error page is written as the file
+    std::int64_t bytes = 0; // bytes written to the file
+    std::string error;
+};
+
+// One GET request whose body is written to `path` (created or overwritten).
+HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
+
+enum class HttpDownloadState { Running, Finished, Failed };
+
+// A GET request into a file, carried out on a thread of its own. The caller polls State().
+// Failed (no reply, reply cut off, file not writable, cancelled): the partly written file is
+// deleted before the state turns to Failed. Any status code counts as Finished.
+// The destructor cancels a running transfer and waits for its thread.
+class HttpDownload {
+public:
+    HttpDownload(std::string url, std::string path); // starts the transfer at once
+    ~HttpDownload();
+    HttpDownload(const HttpDownload&) = delete;
+    HttpDownload& operator=(const HttpDownload&) = delete;
+
+    HttpDownloadState State() const { return state_.load(std::memory_order_acquire); }
+    // Bytes written so far; once Finished, the size of the file.
+    std::int64_t Bytes() const { return bytes_.load(std::memory_order_acquire); }
+    long Status() const { return status_.load(std::memory_order_acquire); } // 0 until a reply came
+    // A running transfer stops and fails; no effect once it has ended.
+    void Cancel() { cancel_.store(true, std::memory_order_release); }
+    // Blocks until the transfer has ended.
+    void Wait();
+
+private:
+    void Run();
+
+    std::string url_;
+    std::string path_;
+    std::atomic<HttpDownloadState> state_{HttpDownloadState::Running};
+    std::atomic<std::int64_t> bytes_{0};
+    std::atomic<long> status_{0};
+    std::atomic<bool> cancel_{false};
+    std::thread thread_;
+};
+
+} // namespace platform

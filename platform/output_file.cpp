@@ -1,0 +1,64 @@
+#include "platform/output_file.h"
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+OutputFile::~OutputFile() { Close(); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool OutputFile::Create(std::string_view path) { return Open(path, false); }
+
+bool OutputFile::CreateNew(std::string_view path) { return Open(path, true); }
+
+bool OutputFile::Open(std::string_view path, bool mustBeNew) {
+    Close();
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mustBeNew ? O_EXCL : 0);
+    const int fd = ::open(std::string(path).c_str(), flags, 0666);
+    if (fd < 0)
+        return false;
+    // Emptied only once the lock is ours, so a file held elsewhere keeps its contents.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    if (fd_ < 0)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void OutputFile::Close() {
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+} // namespace platform

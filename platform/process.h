@@ -1,0 +1,62 @@
+#pragma once
+// Child processes, started from an argument vector (never through a shell). The child's
+// standard input and error are /dev/null, its standard output a pipe that the parent reads;
+// no other descriptor of this process reaches the child.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct ChildProcessSpec {
+    // argv[0] is the program file: a path, never looked up in PATH; a relative one is taken
+    // from the working folder.
+    std::vector<std::string> argv = {};
+    std::string workingFolder = {}; // empty: this process's own
+    std::vector<std::pair<std::string, std::string>> setEnvironment = {};
+    std::vector<std::string> unsetEnvironment = {};
+};
+
+// RAII owner of one child. A child still running when its owner goes away is killed and
+// reaped, so no process or zombie outlives it.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False when the pipe cannot be made or the program cannot be executed.
+    bool Start(const ChildProcessSpec& spec);
+    bool Started() const { return pid_ > 0; }
+    bool IsRunning();
+    // The exit status once the child has ended (128 + the signal's number when a signal ended
+    // it); nothing while it runs or when it never started.
+    std::optional<int> ExitCode();
+    // Blocks until the child has ended; its exit code, or -1 when it never started.
+    int Wait();
+    void Kill();
+
+    // Bytes waiting in the pipe now (0 when none, or after the output ended).
+    std::size_t OutputWaiting() const;
+    // What is waiting in the pipe, at most maxBytes; never blocks ("" when nothing waits).
+    std::string ReadAvailable(std::size_t maxBytes);
+    // Waits for output and returns up to maxBytes of it; "" once the output has ended.
+    std::string ReadBlocking(std::size_t maxBytes);
+
+private:
+    void Reap(int options);
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::optional<int> exitCode_;
+};
+
+// Sends SIGKILL to every process of this user whose executable is exactly the file `path`
+// and waits (at most a few seconds) until they are gone. Returns how many were signalled.
+std::size_t KillProcessesByExecutable(std::string_view path);
+
+} // namespace platform

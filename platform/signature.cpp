@@ -1,0 +1,58 @@
+#include "platform/signature.h"
+
+#include "platform/openssl_handles.h"
+
+#include <fstream>
+#include <iterator>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kEd25519SignatureSize = 64;
+
+bool Verify(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
+{
+    if (signature.size() != kEd25519SignatureSize) {
+        return false;
+    }
+    BioHandle bio(BIO_new_file(publicKeyFile.c_str(), "rb"));
+    if (!bio) {
+        return false;
+    }
+    PkeyHandle key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || EVP_PKEY_is_a(key.get(), "ED25519") != 1) {
+        return false;
+    }
+    MdCtxHandle ctx(EVP_MD_CTX_new());
+    // Ed25519 signs the message itself: no separate digest, one-shot verification.
+    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(data.data()), data.size())
+        == 1;
+}
+
+} // namespace
+
+bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
+{
+    const bool ok = Verify(data, signature, publicKeyFile);
+    ERR_clear_error(); // a failed check leaves entries in this thread's error queue
+    return ok;
+}
+
+bool VerifyFileSignature(const std::string& file, std::string_view signature, const std::string& publicKeyFile)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return false;
+    }
+    return VerifySignature(data, signature, publicKeyFile);
+}
+
+} // namespace platform

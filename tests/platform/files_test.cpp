@@ -1,0 +1,154 @@
+#include "platform/files.h"
+#include "platform/output_file.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+TEST(Files, ExistenceAndSizeTellFilesFromFolders) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("f.txt"), "12345"));
+    ASSERT_TRUE(WriteTextFile(dir.File("empty"), ""));
+    ASSERT_TRUE(CreateFolder(dir.File("sub")));
+
+    EXPECT_TRUE(FileExists(dir.File("f.txt")));
+    EXPECT_FALSE(FolderExists(dir.File("f.txt")));
+    EXPECT_FALSE(FileExists(dir.File("sub")));
+    EXPECT_TRUE(FolderExists(dir.File("sub")));
+    EXPECT_FALSE(FileExists(dir.File("missing")));
+    EXPECT_FALSE(FolderExists(dir.File("missing")));
+
+    EXPECT_EQ(FileSize(dir.File("f.txt")), 5);
+    EXPECT_EQ(FileSize(dir.File("empty")), 0);
+    EXPECT_EQ(FileSize(dir.File("sub")), -2);
+    EXPECT_EQ(FileSize(dir.File("missing")), -1);
+}
+
+TEST(Files, FolderCreation) {
+    const testsupport::TempDir dir;
+    EXPECT_TRUE(CreateFolder(dir.File("one")));
+    EXPECT_FALSE(CreateFolder(dir.File("one"))); // already there
+    EXPECT_FALSE(CreateFolder(dir.File("a/b")));  // one level only
+
+    EXPECT_TRUE(CreateDirectoryTree(dir.File("a/b//c/")));
+    EXPECT_TRUE(FolderExists(dir.File("a/b/c")));
+    EXPECT_TRUE(CreateDirectoryTree(dir.File("a/b/c"))); // existing tree
+    ASSERT_TRUE(WriteTextFile(dir.File("file"), "x"));
+    EXPECT_FALSE(CreateDirectoryTree(dir.File("file/below")));
+    EXPECT_FALSE(CreateDirectoryTree(""));
+
+    // Workers racing to make the same image folder all succeed.
+    std::vector<std::thread> threads;
+    std::vector<char> ok(8, 0);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { ok[i] = CreateDirectoryTree(dir.File("race/x/y/z")); });
+    for (auto& t : threads)
+        t.join();
+    for (char r : ok)
+        EXPECT_TRUE(r);
+}
+
+TEST(Files, DeletingFiles) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(CreateDirectoryTree(dir.File("site/imagenes")));
+    for (const char* name : {"site/a.html", "site/b", "site/$LOGS_x.txt", "site/imagenes/p.jpg"})
+        ASSERT_TRUE(WriteTextFile(dir.File(name), "x"));
+    ASSERT_EQ(::symlink((dir.File("site/imagenes")).c_str(), (dir.File("site/link")).c_str()), 0);
+
+    EXPECT_EQ(DeleteFilesIn(dir.File("site"), dir.File("site/$LOGS_x.txt")), 3u); // a.html, b, link
+    EXPECT_TRUE(FileExists(dir.File("site/$LOGS_x.txt")));
+    EXPECT_FALSE(FileExists(dir.File("site/a.html")));
+    EXPECT_TRUE(FileExists(dir.File("site/imagenes/p.jpg"))); // sub-folders stay, with contents
+    EXPECT_EQ(DeleteFilesIn(dir.File("missing")), 0u);
+
+    EXPECT_TRUE(DeleteFile(dir.File("site/$LOGS_x.txt")));
+    EXPECT_FALSE(DeleteFile(dir.File("site/$LOGS_x.txt")));
+    EXPECT_FALSE(DeleteFile(dir.File("site/imagenes"))); // never a folder
+    EXPECT_TRUE(FolderExists(dir.File("site/imagenes")));
+}
+
+TEST(Files, ReadingAndWritingText) {
+    const testsupport::TempDir dir;
+    const std::string text = "l\xC3\xADnea 1\r\nline 2\n";
+    ASSERT_TRUE(WriteTextFile(dir.File("t.txt"), text));
+    EXPECT_EQ(FileSize(dir.File("t.txt")), static_cast<std::int64_t>(text.size())); // no byte-order mark
+    EXPECT_EQ(ReadTextFile(dir.File("t.txt")), text);
+
+    ASSERT_TRUE(WriteTextFile(dir.File("t.txt"), "short")); // replaces, not overlays
+    EXPECT_EQ(ReadTextFile(dir.File("t.txt")), "short");
+
+    ASSERT_TRUE(WriteTextFile(dir.File("bad"), "a\xFF" "b"));
+    EXPECT_EQ(ReadFileBytes(dir.File("bad")), "a\xFF" "b");
+    EXPECT_EQ(ReadTextFile(dir.File("bad")), "a\xEF\xBF\xBD" "b");
+
+    EXPECT_FALSE(ReadTextFile(dir.File("missing")));
+    EXPECT_FALSE(ReadFileBytes(dir.Path()));
+    EXPECT_FALSE(WriteTextFile(dir.File("no/such/folder.txt"), "x"));
+    EXPECT_FALSE(WriteTextFile(dir.Path(), "x"));
+}
+
+TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("cfg"), "old contents"));
+    ASSERT_EQ(::chmod((dir.File("cfg")).c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(dir.File("cfg"), "new"));
+    EXPECT_EQ(ReadTextFile(dir.File("cfg")), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.File("cfg")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(DeleteFilesIn(dir.Path(), dir.File("cfg")), 0u); // nothing else was left behind
+    EXPECT_FALSE(WriteFileAtomically(dir.File("no/cfg"), "x"));
+}
+
+TEST(Files, OutputFileIsHeldExclusively) {
+    const testsupport::TempDir dir;
+    const std::string path = dir.File("doc.html");
+    {
+        OutputFile first;
+        ASSERT_TRUE(first.Create(path));
+        ASSERT_TRUE(first.Write("<h1>A</h1>\n"));
+
+        OutputFile second;
+        EXPECT_FALSE(second.Create(path));     // another worker cannot take it
+        EXPECT_FALSE(second.CreateNew(path));  // nor create it anew
+        EXPECT_FALSE(second.Write("x"));
+        EXPECT_FALSE(ReadTextFile(path));      // held open elsewhere
+        EXPECT_FALSE(WriteTextFile(path, "y"));
+
+        OutputFile moved = std::move(first);
+        EXPECT_FALSE(first.IsOpen());
+        EXPECT_TRUE(moved.Write("body"));
+    }
+    EXPECT_EQ(ReadTextFile(path), "<h1>A</h1>\nbody"); // the refused opens did not empty it
+
+    OutputFile again;
+    EXPECT_TRUE(again.Create(path)); // once closed, the later writer replaces it
+    again.Close();
+    EXPECT_EQ(FileSize(path), 0);
+
+    OutputFile fresh;
+    EXPECT_TRUE(fresh.CreateNew(dir.File("new.jpg")));
+    EXPECT_FALSE(OutputFile().CreateNew(dir.File("new.jpg")));
+}
+
+TEST(Files, ProgramAndTempDirectories) {
+    const std::string program = ProgramDirectory();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.back(), '/');
+    EXPECT_EQ(program.front(), '/');
+    EXPECT_TRUE(FolderExists(program));
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    EXPECT_EQ(std::string(self).rfind(program, 0), 0u);
+
+    const std::string temp = TempDirectory();
+    EXPECT_EQ(temp.back(), '/');
+    EXPECT_TRUE(FolderExists(temp));
+}

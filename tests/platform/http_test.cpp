@@ -1,0 +1,305 @@
+#include "platform/http.h"
+
+#include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::HttpBody;
+using platform::HttpDownload;
+using platform::HttpDownloadState;
+using platform::HttpGet;
+using platform::HttpGetToFile;
+using testsupport::LocalServer;
+using testsupport::TempDir;
+
+// What /raw/bytes/N and /raw/slow/N send.
+std::string PatternBytes(std::size_t n)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<char>(i % 251);
+    }
+    return s;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+// Polls until the download leaves Running; bounded.
+HttpDownloadState WaitUntilEnded(const HttpDownload& d)
+{
+    for (int i = 0; i < 3000 && d.State() == HttpDownloadState::Running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return d.State();
+}
+
+// A port on 127.0.0.1 where nothing listens: the one a server had just before it ended.
+int ClosedPort()
+{
+    LocalServer gone;
+    return gone.Port();
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new LocalServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Running()); }
+
+    static std::string Url(const std::string& path) { return server_->Url(path); }
+
+    static LocalServer* server_;
+    TempDir dir_;
+};
+
+LocalServer* HttpTest::server_ = nullptr;
+
+TEST_F(HttpTest, RedirectChainGivesLastStatusAndEveryResponsesHeadersInOrder)
+{
+    const auto r = HttpGet(Url("/raw/redirect/3"));
+    ASSERT_TRUE(r.completed) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "end of redirects\n");
+
+    std::vector<std::size_t> at;
+    for (const char* hop : {"X-Hop: 3\r\n", "X-Hop: 2\r\n", "X-Hop: 1\r\n", "X-Hop: 0\r\n"}) {
+        at.push_back(r.headers.find(hop));
+        ASSERT_NE(at.back(), std::string::npos) << hop << " missing in\n" << r.headers;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << r.headers;
+    // Four blocks, each a status line ... blank line; a redirect's Content-Length comes first.
+    EXPECT_EQ(r.headers.rfind("HTTP/1.1 302", 0), 0u);
+    std::size_t blocks = 0;
+    for (std::size_t p = r.headers.find("\r\n\r\n"); p != std::string::npos; p = r.headers.find("\r\n\r\n", p + 1)) {
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 4u);
+    EXPECT_EQ(r.headers.find("Content-Length: 6\r\n"), r.headers.find("Content-Length:"));
+}
+
+TEST_F(HttpTest, SendsTheFixedUserAgent)
+{
+    const auto r = HttpGet(Url("/raw/echo"));
+    ASSERT_TRUE(r.completed) << r.error;
+    EXPECT_NE(r.body.find("\nUser-Agent: Mozilla/5.0 Gecko/41.0 Firefox/41.0\n"), std::string::npos) << r.body;
+}
+
+TEST_F(HttpTest, OutcomesOfRequestsThatGetNoProperReply)
+{
+    struct Case {
+        std::string url;
+        bool completed;
+        long status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {Url("/raw/status/404"), true, 404, "status 404\n"},
+        {Url("/raw/status/500"), true, 500, "status 500\n"},
+        {Url("/raw/redirect-to?url=/raw/status/404"), true, 404, "status 404\n"},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", false, 0, ""},
+        {Url("/raw/drop/5000"), false, 200, PatternBytes(5000)},               // reply cut off
+        {"file:///etc/passwd", false, 0, ""},                                  // only http and https
+        {Url("/raw/redirect-to?url=file:///etc/passwd"), false, 302, ""},      // also behind a redirect
+        {"not a url", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto r = HttpGet(c.url);
+        EXPECT_EQ(r.completed, c.completed);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.error.empty(), c.completed);
+    }
+}
+
+TEST(HttpTls, UntrustedCertificateIsRefused)
+{
+    testsupport::LocalServerOptions options;
+    options.tls = true;
+    LocalServer server(options);
+    ASSERT_TRUE(server.Running());
+    const auto r = HttpGet(server.Url("/raw/ok"));
+    EXPECT_FALSE(r.completed);
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpTest, RefusedConnectionHasNoHeaders)
+{
+    const auto r = HttpGet("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x");
+    EXPECT_FALSE(r.completed);
+    EXPECT_TRUE(r.headers.empty());
+}
+
+TEST_F(HttpTest, DiscardedBodyStillGivesHeaders)
+{
+    const auto r = HttpGet(Url("/raw/bytes/100000"), HttpBody::Discard);
+    ASSERT_TRUE(r.completed) << r.error;
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_NE(r.headers.find("Content-Length: 100000\r\n"), std::string::npos);
+}
+
+TEST_F(HttpTest, GetToFileWritesTheBodyOrDeletesThePartialFile)
+{
+    const std::string path = dir_.File("out.bin");
+    auto r = HttpGetToFile(Url("/raw/bytes/300000"), path);
+    ASSERT_TRUE(r.completed) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.bytes, 300000);
+    EXPECT_EQ(ReadFile(path), PatternBytes(300000));
+
+    // An error page is still a reply: it becomes the file.
+    r = HttpGetToFile(Url("/raw/status/404"), path);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(ReadFile(path), "status 404\n");
+
+    r = HttpGetToFile(Url("/raw/drop/20000"), path);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(Exists(path));
+
+    r = HttpGetToFile(Url("/raw/ok"), dir_.File("no-such-folder/out.bin"));
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.error.empty());
+}
+
+TEST_F(HttpTest, AsyncDownloadReportsBytesWhileRunningThenFinishes)
+{
+    const std::string path = dir_.File("slow.bin");
+    HttpDownload d(Url("/raw/slow/200000?chunk=10000&delay_ms=20"), path);
+    bool sawPartial = false;
+    for (int i = 0; i < 3000 && d.State() == HttpDownloadState::Running; ++i) {
+        const auto bytes = d.Bytes();
+        sawPartial = sawPartial || (bytes > 0 && bytes < 200000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(d.State(), HttpDownloadState::Finished);
+    EXPECT_TRUE(sawPartial);
+    EXPECT_EQ(d.Bytes(), 200000);
+    EXPECT_EQ(d.Status(), 200);
+    EXPECT_EQ(ReadFile(path), PatternBytes(200000));
+}
+
+TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
+{
+    const std::string path = dir_.File("dropped.bin");
+    HttpDownload d(Url("/raw/drop/50000?delay_ms=300"), path);
+    // While the server holds the connection open the partial file is there.
+    for (int i = 0; i < 3000 && d.Bytes() < 50000 && d.State() == HttpDownloadState::Running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (d.State() == HttpDownloadState::Running) {
+        EXPECT_TRUE(Exists(path));
+    }
+    EXPECT_EQ(WaitUntilEnded(d), HttpDownloadState::Failed);
+    EXPECT_FALSE(Exists(path));
+
+    HttpDownload refused("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", dir_.File("refused.bin"));
+    EXPECT_EQ(WaitUntilEnded(refused), HttpDownloadState::Failed);
+    EXPECT_FALSE(Exists(dir_.File("refused.bin")));
+
+    HttpDownload unwritable(Url("/raw/ok"), dir_.File("missing/x.bin"));
+    EXPECT_EQ(WaitUntilEnded(unwritable), HttpDownloadState::Failed);
+}
+
+TEST_F(HttpTest, AsyncDownloadErrorPageCountsAsFinished)
+{
+    const std::string path = dir_.File("page.html");
+    HttpDownload d(Url("/raw/status/404"), path);
+    EXPECT_EQ(WaitUntilEnded(d), HttpDownloadState::Finished);
+    EXPECT_EQ(d.Status(), 404);
+    EXPECT_EQ(d.Bytes(), 11);
+    EXPECT_EQ(ReadFile(path), "status 404\n");
+}
+
+TEST_F(HttpTest, CancelAndDestructorStopARunningDownload)
+{
+    // Each of these would take about a minute to arrive in full.
+    const std::string slow = Url("/raw/slow/1000000?chunk=1000&delay_ms=60");
+    const std::string path = dir_.File("cancelled.bin");
+    HttpDownload d(slow, path);
+    for (int i = 0; i < 3000 && d.Bytes() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(d.State(), HttpDownloadState::Running);
+    d.Cancel();
+    d.Wait();
+    EXPECT_EQ(d.State(), HttpDownloadState::Failed);
+    EXPECT_FALSE(Exists(path));
+
+    const std::string path2 = dir_.File("abandoned.bin");
+    const auto start = std::chrono::steady_clock::now();
+    {
+        HttpDownload abandoned(slow, path2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(Exists(path2));
+
+    // Cancelling an ended download changes nothing.
+    const std::string path3 = dir_.File("done.bin");
+    HttpDownload done(Url("/raw/bytes/10"), path3);
+    ASSERT_EQ(WaitUntilEnded(done), HttpDownloadState::Finished);
+    done.Cancel();
+    done.Wait();
+    EXPECT_EQ(done.State(), HttpDownloadState::Finished);
+    EXPECT_EQ(ReadFile(path3), PatternBytes(10));
+}
+
+TEST_F(HttpTest, SeveralThreadsDownloadAtOnce)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 6;
+    server_->ClearRequests();
+    std::vector<std::thread> threads;
+    std::vector<int> good(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const std::size_t n = 1000 + static_cast<std::size_t>(t) * 5000 + static_cast<std::size_t>(i) * 777;
+                const std::string url = Url("/raw/bytes/" + std::to_string(n));
+                if (i % 2 == 0) {
+                    const auto r = HttpGet(url);
+                    good[t] += r.completed && r.status == 200 && r.body == PatternBytes(n);
+                } else {
+                    const std::string path = dir_.File("t" + std::to_string(t) + "-" + std::to_string(i));
+                    HttpDownload d(url, path);
+                    d.Wait();
+                    good[t] += d.State() == HttpDownloadState::Finished && ReadFile(path) == PatternBytes(n);
+                }
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(good[t], kPerThread) << "thread " << t;
+    }
+    EXPECT_EQ(server_->Requests().size(), static_cast<std::size_t>(kThreads * kPerThread));
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+// Everything the child writes, read the way the downloader's log reader polls it.
+std::string ReadAllPolling(ChildProcess& child, std::size_t piece) {
+    std::string out;
+    while (child.IsRunning() || child.OutputWaiting() > 0) {
+        std::string chunk = child.ReadAvailable(piece);
+        EXPECT_LE(chunk.size(), piece);
+        out += chunk;
+    }
+    return out;
+}
+
+std::string ReadAllBlocking(ChildProcess& child) {
+    std::string out, chunk;
+    while (!(chunk = child.ReadBlocking(4096)).empty())
+        out += chunk;
+    return out;
+}
+
+std::string Lines(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i)
+        s += std::to_string(i) + "\n";
+    return s;
+}
+
+bool ProcessAlive(pid_t pid) {
+    std::error_code ec;
+    return std::filesystem::exists("/proc/" + std::to_string(pid) + "/exe", ec) &&
+           !std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).empty();
+}
+
+} // namespace
+
+TEST(ChildProcess, ArgumentsReachTheProgramUnchanged) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({{"/usr/bin/printf", "%s|", "a b", "'q' \"d\"", "$HOME;x", "--opt=1", ""}}));
+    EXPECT_EQ(ReadAllBlocking(child), "a b|'q' \"d\"|$HOME;x|--opt=1||");
+    EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(ChildProcess, WorkingFolderAndEnvironment) {
+    const testsupport::TempDir dir;
+    ::setenv("LANGUAGE", "es", 1);
+    ::setenv("QUORVANE_KEPT", "yes", 1);
+    ChildProcessSpec spec{{"/usr/bin/env"}, "", {{"LC_ALL", "C"}, {"QUORVANE_KEPT", "changed"}}, {"LANGUAGE"}};
+    ChildProcess env;
+    ASSERT_TRUE(env.Start(spec));
+    const std::string vars = "\n" + ReadAllBlocking(env);
+    EXPECT_NE(vars.find("\nLC_ALL=C\n"), std::string::npos);
+    EXPECT_NE(vars.find("\nQUORVANE_KEPT=changed\n"), std::string::npos);
+    EXPECT_EQ(vars.find("QUORVANE_KEPT=yes"), std::string::npos);
+    EXPECT_EQ(vars.find("\nLANGUAGE="), std::string::npos);
+    EXPECT_NE(vars.find("\nPATH="), std::string::npos); // the rest is inherited
+    ::unsetenv("LANGUAGE");
+    ::unsetenv("QUORVANE_KEPT");
+
+    ChildProcess pwd;
+    ASSERT_TRUE(pwd.Start({{"/bin/pwd", "-P"}, dir.Path()}));
+    EXPECT_EQ(ReadAllBlocking(pwd), std::filesystem::canonical(dir.Path()).string() + "\n");
+}
+
+TEST(ChildProcess, OnlyStandardDescriptorsReachTheChild) {
+    const int leaky = ::open("/dev/null", O_RDONLY); // deliberately without close-on-exec
+    ASSERT_GE(leaky, 0);
+    ChildProcess ls;
+    ASSERT_TRUE(ls.Start({{"/bin/ls", "-1", "/proc/self/fd"}}));
+    EXPECT_EQ(ReadAllBlocking(ls), "0\n1\n2\n3\n"); // 3 is ls's own listing of the folder
+    ::close(leaky);
+
+    // Standard error is discarded and standard input is empty.
+    ChildProcess sh;
+    ASSERT_TRUE(sh.Start({{"/bin/sh", "-c", "echo error >&2; cat; echo done"}}));
+    EXPECT_EQ(ReadAllBlocking(sh), "done\n");
+}
+
+TEST(ChildProcess, ExitCodesAndStartFailures) {
+    struct Case {
+        std::vector<std::string> argv;
+        int code;
+    };
+    const Case cases[] = {{{"/bin/true"}, 0}, {{"/bin/false"}, 1}, {{"/bin/sh", "-c", "exit 7"}, 7},
+                          {{"/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM}};
+    for (const Case& c : cases) {
+        ChildProcess child;
+        ASSERT_TRUE(child.Start({c.argv}));
+        EXPECT_EQ(child.Wait(), c.code) << c.argv.back();
+        EXPECT_EQ(child.ExitCode(), c.code);
+        EXPECT_FALSE(child.IsRunning());
+    }
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(WriteTextFile(dir.File("plain.txt"), "not a program"));
+    for (const std::string& program : {dir.File("missing"), dir.File("plain.txt"), dir.Path()}) {
+        ChildProcess child;
+        EXPECT_FALSE(child.Start({{program}})) << program;
+        EXPECT_FALSE(child.IsRunning());
+        EXPECT_FALSE(child.ExitCode());
+        EXPECT_EQ(child.Wait(), -1);
+        EXPECT_EQ(child.ReadAvailable(10), "");
+    }
+    EXPECT_FALSE(ChildProcess().Start({}));
+
+    ChildProcess twice;
+    ASSERT_TRUE(twice.Start({{"/bin/true"}}));
+    EXPECT_FALSE(twice.Start({{"/bin/true"}}));
+}
+
+TEST(ChildProcess, PollingReadGetsEveryByteInPiecesOfTheAskedSize) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({{"/usr/bin/seq", "1", "30000"}}));
+    EXPECT_EQ(ReadAllPolling(child, 2048), Lines(1, 30000));
+    EXPECT_EQ(child.ExitCode(), 0);
+    EXPECT_EQ(child.ReadBlocking(10), ""); // the output has ended
+}
+
+TEST(ChildProcess, NonBlockingReadOfASilentChildAndKill) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({{"/bin/sleep", "30"}}));
+    EXPECT_TRUE(child.IsRunning());
+    EXPECT_EQ(child.OutputWaiting(), 0u);
+    EXPECT_EQ(child.ReadAvailable(4096), ""); // returns at once
+    EXPECT_FALSE(child.ExitCode());
+    child.Kill();
+    EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+    EXPECT_FALSE(child.IsRunning());
+    child.Kill(); // harmless once ended
+}
+
+TEST(ChildProcess, DestructorEndsAndReapsARunningChild) {
+    pid_t pid = -1;
+    {
+        ChildProcess child;
+        ASSERT_TRUE(child.Start({{"/bin/sh", "-c", "echo $$; exec sleep 30"}}));
+        const std::string line = child.ReadBlocking(64);
+        pid = static_cast<pid_t>(std::atol(line.c_str()));
+        ASSERT_GT(pid, 0);
+    }
+    EXPECT_NE(::kill(pid, 0), 0); // neither running nor left as a zombie
+    EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(CreateFolder(dir.File("elsewhere")));
+    const std::string wget = dir.File("wget.dat");
+    const std::string other = dir.File("elsewhere/wget.dat");
+    std::filesystem::copy_file("/bin/sleep", wget);
+    std::filesystem::copy_file("/bin/sleep", other);
+
+    ChildProcess first, second, survivor;
+    ASSERT_TRUE(first.Start({{wget, "30"}}));
+    ASSERT_TRUE(second.Start({{"wget.dat", "30"}, dir.Path()})); // by bare name in its folder
+    ASSERT_TRUE(survivor.Start({{other, "30"}}));
+    // One that is not our child: started in the background by a shell that then ends.
+    ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start({{"/bin/sh", "-c", "\"$0\" 30 >/dev/null & echo $!", wget}}));
+    const pid_t orphan = static_cast<pid_t>(std::atol(ReadAllBlocking(launcher).c_str()));
+    ASSERT_GT(orphan, 0);
+    ASSERT_EQ(launcher.Wait(), 0);
+    ASSERT_TRUE(ProcessAlive(orphan));
+
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("elsewhere/../wget.dat")), 3u);
+    EXPECT_EQ(first.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(second.Wait(), 128 + SIGKILL);
+    EXPECT_FALSE(ProcessAlive(orphan));
+    EXPECT_TRUE(survivor.IsRunning());
+
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("missing.dat")), 0u);
+    EXPECT_EQ(KillProcessesByExecutable(wget), 0u);
+    EXPECT_TRUE(survivor.IsRunning());
+}

@@ -1,0 +1,81 @@
+#include "platform/signature.h"
+
+#include "tests/support/ed25519_keys.h"
+#include "tests/support/temp_dir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::VerifyFileSignature;
+using platform::VerifySignature;
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SignatureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::WriteEd25519KeyPair(dir_.File("key.pem"), dir_.File("key.pub")));
+        ASSERT_TRUE(testsupport::WriteEd25519KeyPair(dir_.File("other.pem"), dir_.File("other.pub")));
+        data_ = std::string("\x7f" "ELF downloaded program\0with a NUL", 33);
+        signature_ = testsupport::SignEd25519(data_, dir_.File("key.pem"));
+        ASSERT_EQ(signature_.size(), 64u);
+    }
+
+    testsupport::TempDir dir_;
+    std::string data_;
+    std::string signature_;
+};
+
+TEST_F(SignatureTest, GoodSignatureOfBufferAndFilePasses)
+{
+    EXPECT_TRUE(VerifySignature(data_, signature_, dir_.File("key.pub")));
+    WriteFile(dir_.File("wget.dat"), data_);
+    EXPECT_TRUE(VerifyFileSignature(dir_.File("wget.dat"), signature_, dir_.File("key.pub")));
+
+    const std::string empty = testsupport::SignEd25519("", dir_.File("key.pem"));
+    EXPECT_TRUE(VerifySignature("", empty, dir_.File("key.pub")));
+}
+
+TEST_F(SignatureTest, EverythingElseFails)
+{
+    std::string changedData = data_;
+    changedData[5] ^= 1;
+    std::string changedSignature = signature_;
+    changedSignature[40] ^= 0x10;
+    WriteFile(dir_.File("garbage.pub"), "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    // A valid public key of another type (EC P-256).
+    WriteFile(dir_.File("ec.pub"), "-----BEGIN PUBLIC KEY-----\n"
+                                   "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEzdBDRnc42WQGll21O786RYCtC3Hz\n"
+                                   "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
+                                   "-----END PUBLIC KEY-----\n");
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string signature;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"data changed", changedData, signature_, "key.pub"},
+        {"signature changed", data_, changedSignature, "key.pub"},
+        {"signature cut short", data_, signature_.substr(0, 63), "key.pub"},
+        {"signature with a byte more", data_, signature_ + "x", "key.pub"},
+        {"no signature", data_, "", "key.pub"},
+        {"another key", data_, signature_, "other.pub"},
+        {"no key file", data_, signature_, "missing.pub"},
+        {"private key file given", data_, signature_, "key.pem"},
+        {"garbage key file", data_, signature_, "garbage.pub"},
+        {"key of another type", data_, signature_, "ec.pub"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(VerifySignature(c.data, c.signature, dir_.File(c.key))) << c.what;
+    }
+    EXPECT_FALSE(VerifyFileSignature(dir_.File("missing.dat"), signature_, dir_.File("key.pub")));
+}
+
+} // namespace
