@@ -177,3 +177,24 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
 }
 
 } // namespace
+
+namespace {
+
+// Nested and repeated links, renamed in one pass, against the literal rule.
+TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
+{
+    const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
+                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 30);
+    for (int round = 0; round < 20000; ++round) {
+        std::string html;
+        for (int n = length(rng); n > 0; --n)
+            html += pieces[pick(rng)];
+        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
+        ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+    }
+}
+
+} // namespace
