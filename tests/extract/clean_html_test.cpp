@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -161,13 +160,9 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
                             "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
                             "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
                             "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\""};
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(0, 25);
+    reference::RandomMarkup random(pieces, 25, 5);
     for (int round = 0; round < 3000; ++round) {
-        std::string html;
-        for (int n = length(rng); n > 0; --n)
-            html += pieces[pick(rng)];
+        const std::string html = random.Next();
         const int flags = round % 32;
         const bool f[5] = {bool(flags & 1), bool(flags & 2), bool(flags & 4), bool(flags & 8), bool(flags & 16)};
         const std::string got = CleanHtml(html, f[0], f[1], f[2], f[3], f[4]);
@@ -176,22 +171,14 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Nested and repeated links, renamed in one pass, against the literal rule.
 TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
 {
     const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
                             "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(0, 30);
+    reference::RandomMarkup random(pieces, 30, 11);
     for (int round = 0; round < 20000; ++round) {
-        std::string html;
-        for (int n = length(rng); n > 0; --n)
-            html += pieces[pick(rng)];
+        const std::string html = random.Next();
         ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
         ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
     }
