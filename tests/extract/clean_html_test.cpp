@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -182,6 +184,24 @@ TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
         ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
         ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
     }
+}
+
+// Ten workers clean at once with the shared compiled patterns and get
+// what one thread gets.
+TEST(CleanHtml, ConcurrentCallsAgree)
+{
+    const std::string expected = reference::CleanHtml(kArticle, true, true, true, true, false);
+    std::vector<std::string> results(10);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                results[t] = CleanHtml(kArticle, true, true, true, true, false);
+        });
+    for (auto& w : workers)
+        w.join();
+    for (const std::string& r : results)
+        EXPECT_EQ(r, expected);
 }
 
 } // namespace
