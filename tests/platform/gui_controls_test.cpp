@@ -255,5 +255,57 @@ TEST_F(GuiControls, GrabShowsTheColours)
     EXPECT_EQ(pixel(5 + 15 + 195, 110 + 65 + 7), 0x030000u); // registered opaque back colour
 }
 
+
+TEST_F(GuiControls, OwnedToolAndPopUpWindows)
+{
+    // As the update window: a tool window the user cannot resize, but the program can.
+    ASSERT_NE(OpenWindow(4, 0, 0, 305, 350, "Online Update", WindowTool | WindowScreenCentered | WindowInvisible, kWindow), 0u);
+    ASSERT_TRUE(FrameGadget(56, 10, 0, 285, 50, "", FrameGroupBox));
+    SetGadgetFont(56, "Arial", 14, FontBold | FontUnderline);
+    ResizeWindow(4, GadgetKeep, GadgetKeep, GadgetKeep, 110);
+    EXPECT_EQ(WindowHeight(4), 110);
+    EXPECT_EQ(WindowWidth(4), 305);
+    HideWindow(4, false);
+    SetWindowStayOnTop(4, true);
+    ResizeWindow(4, GadgetKeep, GadgetKeep, GadgetKeep, 350);
+    EXPECT_EQ(WindowHeight(4), 350);
+    SetWindowStayOnTop(4, false);
+    DisableWindow(kWindow, true);
+    DisableWindow(kWindow, false);
+
+    // As the About window: a pop-up without caption whose panel, picture and text report clicks.
+    ASSERT_NE(OpenWindow(2, 0, 0, 380, 235, "About", WindowBorderless | WindowScreenCentered, kWindow), 0u);
+    SetWindowColor(2, kNearBlack);
+    ASSERT_TRUE(ContainerGadget(47, 10, 10, 360, 215, ContainerSunken));
+    SetGadgetColor(47, ColorKind::Back, Rgb(255, 255, 255));
+    ASSERT_TRUE(ImageGadget(48, 5, 5, 350, 175, 10));
+    ASSERT_TRUE(TextGadget(49, 290, 100, 55, 15, "v2.6a", TextLeft));
+    SetGadgetColor(49, ColorKind::Back, Rgb(255, 255, 255));
+    ASSERT_TRUE(ButtonImageGadget(50, 200, 185, 150, 20, 11));
+    SetGadgetClassicStyle(50);
+    CloseGadgetList();
+    DrainWindowEvents();
+    for (int gadget : {47, 48, 49}) {
+        if (gadget == 47)
+            SimulateLeftClick(gadget, 20, 200); // below the picture
+        else
+            SimulateLeftClick(gadget);
+        const GuiEvent event = WaitWindowEvent(2000);
+        EXPECT_EQ(event.kind, EventKind::Gadget);
+        EXPECT_EQ(event.gadget, gadget);
+        EXPECT_EQ(event.window, 2);
+    }
+    SimulateWindowClick(kWindow, 545, 100); // bare surface of the other window
+    const GuiEvent click = WaitWindowEvent(2000);
+    EXPECT_EQ(click.kind, EventKind::LeftClick);
+    EXPECT_EQ(click.window, kWindow);
+    ASSERT_TRUE(GrabWindowToPng(2, OutputPath("gui_about_like.png")));
+    CloseWindow(2);
+    CloseWindow(4);
+    EXPECT_FALSE(IsGadget(47));
+    EXPECT_FALSE(IsWindow(2));
+    EXPECT_EQ(WindowHandle(2), 0u);
+}
+
 } // namespace
 } // namespace platform
