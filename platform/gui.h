@@ -157,6 +157,9 @@ int GadgetWindow(int gadget);            // 0 when it does not exist
 // shown by a spin field.
 void SetGadgetText(int gadget, const std::string& text);
 std::string GetGadgetText(int gadget);
+// Puts a line on top of a multi-line editor, above its text so far, without rebuilding that
+// text (a log that shows its newest line first stays fast however long it grows).
+void InsertEditorLineAtTop(int gadget, const std::string& line);
 // State: check box and option 1/0; combo box selected index (-1: none); spin field value;
 // panel current tab; progress bar value.
 void SetGadgetState(int gadget, std::int64_t state);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,10 @@ TEST_F(GuiControls, EveryKindHoldsItsValues)
 
     SetGadgetText(43, "line 2\rline 1");
     EXPECT_EQ(GetGadgetText(43), "line 2\r\nline 1");
+    SetGadgetText(43, "");
+    for (const char* line : {"first", "second", "third"})
+        InsertEditorLineAtTop(43, line);
+    EXPECT_EQ(GetGadgetText(43), "third\r\nsecond\r\nfirst\r\n");
     EXPECT_EQ(GetGadgetText(5), "Source URL");
     EXPECT_EQ(GetGadgetText(45), "Tags to extract");
     EXPECT_EQ(GetGadgetState(67), 40);
@@ -249,9 +254,12 @@ TEST_F(GuiControls, GrabShowsTheColours)
     EXPECT_EQ(pixel(12 + 200, 5 + 35), 0x030000u); // the top bar, under nothing
     EXPECT_EQ(pixel(5 + 20 + 300, 110 + 35 + 12), 0xFFFFC4u); // URL field's back colour
     EXPECT_EQ(pixel(10 + 600, 385 + 150), 0xF4FFFFu); // log editor's back colour
-    // Registered back colour 0: the check box stands on the button face, not on its page.
+    // Registered back colour 0: the check box stands on the button face, as its page does.
     const int pageY = 235 + 40; // below the tabs
-    EXPECT_NE(pixel(10 + 30 + 150, pageY + 34 + 10), pixel(10 + 300, pageY + 34 + 10));
+    const std::uint32_t face = pixel(10 + 300, pageY + 34 + 10);
+    EXPECT_EQ(pixel(10 + 30 + 150, pageY + 34 + 10), face);
+    EXPECT_NE(face, 0xFFFFFFu);
+    EXPECT_NE(face, 0x030000u);
     EXPECT_EQ(pixel(5 + 15 + 195, 110 + 65 + 7), 0x030000u); // registered opaque back colour
 }
 
