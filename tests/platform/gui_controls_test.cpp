@@ -261,6 +261,11 @@ TEST_F(GuiControls, GrabShowsTheColours)
     EXPECT_NE(face, 0xFFFFFFu);
     EXPECT_NE(face, 0x030000u);
     EXPECT_EQ(pixel(5 + 15 + 195, 110 + 65 + 7), 0x030000u); // registered opaque back colour
+    // The disabled quit button shows its red disc greyed.
+    const std::uint32_t disc = pixel(10 + 705 + 32, 5 + 15 + 39);
+    const int red = int(disc >> 16), green = int((disc >> 8) & 0xFF), blue = int(disc & 0xFF);
+    EXPECT_LT(std::abs(red - green), 24) << std::hex << disc;
+    EXPECT_LT(std::abs(red - blue), 24) << std::hex << disc;
 }
 
 
