@@ -10,7 +10,7 @@ packages=(
   libxlsxwriter-dev libssl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  wget aria2 ca-certificates
+  wget aria2 ca-certificates openssl
   fonts-liberation fonts-crosextra-carlito
   xvfb xauth xdotool
   python3 python3-openpyxl

@@ -134,6 +134,19 @@ TEST_F(HttpTest, OutcomesOfRequestsThatGetNoProperReply)
     }
 }
 
+TEST(HttpTls, UntrustedCertificateIsRefused)
+{
+    testsupport::LocalServerOptions options;
+    options.tls = true;
+    LocalServer server(options);
+    ASSERT_TRUE(server.Running());
+    const auto r = HttpGet(server.Url("/raw/ok"));
+    EXPECT_FALSE(r.completed);
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpTest, RefusedConnectionHasNoHeaders)
 {
     const auto r = HttpGet("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x");

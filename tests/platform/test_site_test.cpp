@@ -27,7 +27,7 @@ std::string ContentType(const platform::HttpResponse& r)
 
 TEST(TestSite, BlogRoutesAnswerAsDocumented)
 {
-    LocalServer server(testsupport::BlogSite(40));
+    LocalServer server({.blog = true, .posts = 40});
     ASSERT_TRUE(server.Running());
 
     const auto home = HttpGet(server.Url("/"));
@@ -119,6 +119,17 @@ TEST(TestSite, FilesModeServesOnlyFilesBelowItsFolder)
     EXPECT_EQ(HttpGet(server.Url("/.soft/.quorvane/spanish.iang")).status, 404);
     EXPECT_EQ(HttpGet(server.Url("/%2e%2e/%2e%2e/etc/passwd")).status, 404);
     EXPECT_EQ(server.CountRequests("/.soft/.quorvane/english.iang"), 1u);
+
+    // PATH.nolength: the same bytes without a Content-Length; PATH.redirect: a redirect.
+    std::ofstream(dir.File("plain.bin.nolength")) << "no length";
+    std::ofstream(dir.File("moved.bin.redirect")) << server.Url("/.soft/.quorvane/english.iang") << "\n";
+    const auto plain = HttpGet(server.Url("/plain.bin"));
+    EXPECT_EQ(plain.body, "no length");
+    EXPECT_FALSE(Contains(plain.headers, "Content-Length"));
+    const auto moved = HttpGet(server.Url("/moved.bin"));
+    EXPECT_EQ(moved.status, 200);
+    EXPECT_EQ(moved.body, "english texts");
+    EXPECT_EQ(moved.headers.rfind("HTTP/1.1 302", 0), 0u);
 }
 
 } // namespace

@@ -75,6 +75,10 @@ LocalServer::LocalServer(const LocalServerOptions& options)
     if (options.seed > 0) {
         args.insert(args.end(), {"--seed", std::to_string(options.seed)});
     }
+    if (options.tls) {
+        args.push_back("--tls");
+        scheme_ = "https";
+    }
     if (!options.filesDir.empty()) {
         args.insert(args.end(), {"--files", options.filesDir});
     }
@@ -122,7 +126,7 @@ LocalServer::~LocalServer()
 
 std::string LocalServer::BaseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_);
 }
 
 std::string LocalServer::Url(std::string_view path) const
@@ -132,7 +136,7 @@ std::string LocalServer::Url(std::string_view path) const
 
 std::string LocalServer::OtherHostUrl(std::string_view path) const
 {
-    return "http://localhost:" + std::to_string(port_) + std::string(path);
+    return scheme_ + "://localhost:" + std::to_string(port_) + std::string(path);
 }
 
 std::vector<LoggedRequest> LocalServer::Requests() const

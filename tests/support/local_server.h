@@ -19,10 +19,10 @@ struct LocalServerOptions {
     bool blog = false;    // serve the generated test blog at "/"
     int posts = 0;        // number of blog posts; 0: the script's default (300)
     int seed = 0;         // seed of the blog's text; 0: the script's default
-    std::string filesDir; // serve the files below this folder (the maker's site); empty: none
+    std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
+    bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
 };
 
-// (Designated initialisers that leave fields out trip -Wmissing-field-initializers.)
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)
 {
     LocalServerOptions o;
@@ -55,7 +55,7 @@ public:
 
     bool Running() const { return port_ > 0; }
     int Port() const { return port_; }
-    std::string BaseUrl() const; // "http://127.0.0.1:PORT", no trailing "/"
+    std::string BaseUrl() const; // "http://127.0.0.1:PORT" ("https://" with tls), no trailing "/"
     std::string Url(std::string_view path) const; // BaseUrl() + path; path begins with "/"
     // The same server under another host name ("http://localhost:PORT" + path).
     std::string OtherHostUrl(std::string_view path) const;
@@ -69,6 +69,7 @@ public:
 private:
     int pid_ = -1; // the server process
     int port_ = 0;
+    std::string scheme_ = "http";
     std::string logPath_;
 };
 

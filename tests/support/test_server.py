@@ -2,7 +2,7 @@
 """Local HTTP server for Quorvane's tests. Listens on 127.0.0.1 only.
 
 Usage:
-  test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N]
+  test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -12,10 +12,15 @@ HEAD is answered like GET without the body.
   --port N     port to listen on (default 0: a free port chosen by the system)
   --log FILE   one line per request, written before the reply is sent:
                "METHOD TARGET HOST" (TARGET as sent, query included; HOST = the Host header)
-  --files DIR  serve the files below DIR (the maker's site: /.soft/.quorvane/english.iang ...)
+  --files DIR  serve the files below DIR (the maker's site: /.soft/.quorvane/english.iang ...).
+               A request for PATH is answered from DIR/PATH; when that file is missing, from
+               DIR/PATH.nolength (same bytes, sent without Content-Length, then the connection
+               closes) or DIR/PATH.redirect (302 to the URL that file holds).
   --blog       serve the generated test blog at "/" (below)
   --posts N    number of blog posts (default 300)
   --seed N     seed of the generated text (default 1); same seed, same bytes
+  --tls        speak HTTPS with a self-signed certificate for 127.0.0.1 made at start-up by the
+               openssl command (which no client trusts: for tests of the certificate check)
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
 
@@ -69,10 +74,14 @@ import datetime
 import http.server
 import os
 import random
+import shutil
 import signal
+import ssl
+import subprocess
 import socketserver
 import struct
 import sys
+import tempfile
 import threading
 import time
 import unicodedata
@@ -535,14 +544,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if send_body:
             self.wfile.write(body)
 
+    def reply_without_length(self, body, send_body):
+        """The end of the body is told by closing the connection."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+        self.close_connection = True
+
     def file(self, path, send_body):
         root = os.path.realpath(self.server.files_dir)
         full = os.path.realpath(os.path.join(root, path.lstrip("/")))
-        if not (full == root or full.startswith(root + os.sep)) or not os.path.isfile(full):
+        if not (full == root or full.startswith(root + os.sep)):
             return False
-        with open(full, "rb") as f:
-            body = f.read()
-        self.reply(200, {"Content-Type": "application/octet-stream"}, body, send_body)
+        for suffix in ("", ".nolength", ".redirect"):
+            if os.path.isfile(full + suffix):
+                with open(full + suffix, "rb") as f:
+                    body = f.read()
+                break
+        else:
+            return False
+        if suffix == ".redirect":
+            self.reply(302, {"Location": body.decode("utf-8").strip(), "Content-Type": "text/plain"}, b"moved\n",
+                       send_body)
+        elif suffix == ".nolength":
+            self.reply_without_length(body, send_body)
+        else:
+            self.reply(200, {"Content-Type": "application/octet-stream"}, body, send_body)
         return True
 
     def raw(self, path, query, send_body):
@@ -593,13 +623,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(q("delay_ms", 0) / 1000.0)
             self.close_connection = True
         elif name == "nolength" and number is not None:
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Connection", "close")
-            self.end_headers()
-            if send_body:
-                self.wfile.write(pattern_bytes(number))
-            self.close_connection = True
+            self.reply_without_length(pattern_bytes(number), send_body)
         elif name == "echo" and len(parts) == 2:
             lines = [self.requestline] + ["%s: %s" % (k, v) for k, v in self.headers.items()]
             self.reply(200, {"Content-Type": "text/plain; charset=UTF-8"},
@@ -639,6 +663,20 @@ class Server(http.server.ThreadingHTTPServer):
         super().handle_error(request, client_address)
 
 
+def self_signed_context():
+    folder = tempfile.mkdtemp(prefix="quorvane-tls-")
+    try:
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                        "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        return context
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def watch_parent(parent):
     while True:
         if os.getppid() != parent:
@@ -654,10 +692,13 @@ def main():
     parser.add_argument("--blog", action="store_true")
     parser.add_argument("--posts", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--tls", action="store_true")
     args = parser.parse_args()
 
     server = Server(args.port, args.files, args.log)
     port = server.server_address[1]
+    if args.tls:
+        server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)
     if args.blog:
         server.blog = Blog(max(1, args.posts), args.seed, port)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))

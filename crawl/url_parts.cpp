@@ -1,0 +1,67 @@
+#include "crawl/url_parts.h"
+
+namespace crawl {
+
+namespace {
+
+// The end of a search: the position found, or the end of the text.
+std::size_t FoundOrEnd(std::size_t pos, std::string_view text)
+{
+    return pos == std::string_view::npos ? text.size() : pos;
+}
+
+} // namespace
+
+UrlParts SplitUrl(std::string_view url)
+{
+    UrlParts parts;
+
+    const std::size_t questionMark = url.find('?');
+    if (questionMark != std::string_view::npos) {
+        const std::size_t queryStart = questionMark + 1;
+        parts.query = url.substr(queryStart, FoundOrEnd(url.find('#', queryStart), url) - queryStart);
+    }
+
+    const std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        return parts;
+    }
+    parts.scheme = url.substr(0, schemeEnd);
+
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::size_t authorityEnd = FoundOrEnd(rest.find_first_of("/?"), rest);
+    std::size_t hostStart = 0;
+    const std::size_t at = rest.find('@');
+    if (at < authorityEnd) {
+        parts.user = rest.substr(0, at);
+        hostStart = at + 1;
+    }
+
+    const std::size_t hostEnd = FoundOrEnd(rest.find_first_of(":/?", hostStart), rest);
+    parts.host = rest.substr(hostStart, hostEnd - hostStart);
+
+    std::size_t afterAuthority = hostEnd;
+    if (hostEnd < rest.size() && rest[hostEnd] == ':') {
+        const std::size_t portStart = hostEnd + 1;
+        afterAuthority = FoundOrEnd(rest.find_first_of("/?", portStart), rest);
+        parts.port = rest.substr(portStart, afterAuthority - portStart);
+    }
+
+    if (afterAuthority < rest.size() && rest[afterAuthority] == '/') {
+        const std::size_t pathStart = afterAuthority + 1;
+        parts.path = rest.substr(pathStart, FoundOrEnd(rest.find('?', pathStart), rest) - pathStart);
+    }
+    return parts;
+}
+
+std::string GetUrlHost(std::string_view url)
+{
+    return std::string(SplitUrl(url).host);
+}
+
+std::string GetUrlPath(std::string_view url)
+{
+    return std::string(SplitUrl(url).path);
+}
+
+} // namespace crawl

@@ -1,0 +1,39 @@
+#pragma once
+// The one rule by which every part of the program reads the parts of a URL: the crawl's
+// canonical start URL, the same-host test of the downloader's log, the site folder, the
+// document names and the workbook name all go through SplitUrl.
+//
+// Every search is exact and finds the first occurrence:
+//   scheme  the text before the first "://" (empty without one; then host, port and path
+//           are empty too)
+//   user    behind the "://", up to an at sign that comes before the first "/" or "?"
+//   host    behind that at sign (or the "://"), up to the first ":", "/" or "?"
+//   port    when the host ends at ":", the text up to the next "/" or "?"
+//   path    only when a "/" ends the host or port: the text behind it up to the next "?"
+//   query   the text behind the first "?" of the whole URL, up to the first "#"
+// A "?" ends the host and port as well, so that "https://h?x=/a" is host h with the query
+// "x=/a" and no path, instead of a host that swallows the query; for the same reason an at
+// sign inside such a query does not start the host.
+#include <string>
+#include <string_view>
+
+namespace crawl {
+
+// Views into the URL text given to SplitUrl, which must outlive them.
+struct UrlParts {
+    std::string_view scheme;
+    std::string_view user;
+    std::string_view host;
+    std::string_view port;
+    std::string_view path;
+    std::string_view query;
+};
+
+UrlParts SplitUrl(std::string_view url);
+
+// The host as written in the URL (letter case kept).
+std::string GetUrlHost(std::string_view url);
+// The path without its leading "/"; a "#" part stays in it.
+std::string GetUrlPath(std::string_view url);
+
+} // namespace crawl

@@ -1,0 +1,52 @@
+#include "crawl/url_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(SplitUrl, ReadsEveryPartByTheOneRule)
+{
+    struct Row {
+        std::string url;
+        std::string scheme, user, host, port, path, query;
+    };
+    const Row rows[] = {
+        {"https://MyBlog/2019/05/post/?p=1#c", "https", "", "MyBlog", "", "2019/05/post/", "p=1"},
+        {"https://user:pw@Host:81/a", "https", "user:pw", "Host", "81", "a", ""},
+        {"https://h:1:2/a", "https", "", "h", "1:2", "a", ""},
+        {"https://h/a:b", "https", "", "h", "", "a:b", ""},
+        {"https://h", "https", "", "h", "", "", ""},
+        {"https://h/", "https", "", "h", "", "", ""},
+        {"https://h/a?b?c#d", "https", "", "h", "", "a", "b?c"},
+        // A "#" part stays in the path unless a "?" comes before it.
+        {"https://h/a#x/b", "https", "", "h", "", "a#x/b", ""},
+        {"https://h/a#x?y", "https", "", "h", "", "a#x", "y"},
+        // An at sign opens the host only before the first "/" or "?".
+        {"https://h/a@b/c", "https", "", "h", "", "a@b/c", ""},
+        {"https://h?u=a@b", "https", "", "h", "", "", "u=a@b"},
+        {"https://u@", "https", "u", "", "", "", ""},
+        // A "?" ends the host or port; without a "/" there is no path.
+        {"https://h?x=/a", "https", "", "h", "", "", "x=/a"},
+        {"https://h:81?x", "https", "", "h", "81", "", "x"},
+        {"https://", "https", "", "", "", "", ""},
+        {"https://..", "https", "", "..", "", "", ""},
+        // Without "://" only the query can be found.
+        {"myblog/a?q", "", "", "", "", "", "q"},
+        {"", "", "", "", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        const crawl::UrlParts parts = crawl::SplitUrl(row.url);
+        EXPECT_EQ(parts.scheme, row.scheme) << row.url;
+        EXPECT_EQ(parts.user, row.user) << row.url;
+        EXPECT_EQ(parts.host, row.host) << row.url;
+        EXPECT_EQ(parts.port, row.port) << row.url;
+        EXPECT_EQ(parts.path, row.path) << row.url;
+        EXPECT_EQ(parts.query, row.query) << row.url;
+        EXPECT_EQ(crawl::GetUrlHost(row.url), row.host) << row.url;
+        EXPECT_EQ(crawl::GetUrlPath(row.url), row.path) << row.url;
+    }
+}
+
+} // namespace
