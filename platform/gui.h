@@ -3,10 +3,12 @@
 // addressed by number, events, waits and message boxes. Qt stays behind this header.
 //
 // Threads: the thread that calls InitGuiRuntime is the GUI thread; only it handles window
-// events. Every function below may also be called from another thread: the call is then
+// events. The other functions below may also be called from another thread: the call is then
 // carried out by the GUI thread during its event handling (inside WaitWindowEvent,
 // WindowEvent, the waits of gui_waits.h, or a message box it shows) while the caller
-// blocks until it is done. RunOnGuiThread does the same for a group of calls.
+// blocks until it is done. RunOnGuiThread does the same for a group of calls. On any other
+// thread the event functions (WaitWindowEvent, WindowEvent, DrainWindowEvents) handle
+// nothing and give kind None at once; CurrentEvent gives None there.
 //
 // A state, text, value or selection set by the program never raises an event.
 #include <cstdint>
@@ -155,6 +157,9 @@ int GadgetWindow(int gadget);            // 0 when it does not exist
 // shown by a spin field.
 void SetGadgetText(int gadget, const std::string& text);
 std::string GetGadgetText(int gadget);
+// Puts a line on top of a multi-line editor, above its text so far, without rebuilding that
+// text (a log that shows its newest line first stays fast however long it grows).
+void InsertEditorLineAtTop(int gadget, const std::string& line);
 // State: check box and option 1/0; combo box selected index (-1: none); spin field value;
 // panel current tab; progress bar value.
 void SetGadgetState(int gadget, std::int64_t state);

@@ -103,13 +103,17 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
         const QColor textColor = ToQColor(text);
         // Back colour 0: no text background, over the system's button-face colour.
         const QColor backColor = back > 0 ? ToQColor(back) : QApplication::palette().color(QPalette::Button);
-        SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, textColor);
-        // Buttons fill their background with the Button role.
-        SetRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, backColor);
-        if (record.kind == GadgetKind::ComboBox)
+        if (record.kind == GadgetKind::ComboBox) {
+            SetRoles(widget, {QPalette::ButtonText, QPalette::Text}, textColor);
+            SetRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, backColor);
             ApplyToComboView(widget);
-        else
+        } else {
+            // Text and background only: the mark of a check box or option keeps the system's
+            // look. Buttons fill their background with the Button role.
+            SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText}, textColor);
+            SetRoles(widget, {QPalette::Window, QPalette::Button}, backColor);
             widget->setAutoFillBackground(true);
+        }
         widget->update();
     });
 }

@@ -26,7 +26,7 @@ void PostClick(QWidget* target, QPoint at)
 
 using namespace gui_detail;
 
-void SimulateLeftClick(int gadget)
+void SimulateLeftClick(int gadget, int x, int y)
 {
     GadgetRecord* record = FindGadget(gadget);
     if (record == nullptr)
@@ -34,7 +34,10 @@ void SimulateLeftClick(int gadget)
     // Check boxes and options take clicks on their mark and caption only.
     const bool marked = record->kind == GadgetKind::CheckBox || record->kind == GadgetKind::Option;
     const QRect area = record->widget->rect();
-    PostClick(record->widget, marked ? QPoint(6, area.height() / 2) : area.center());
+    QPoint at = marked ? QPoint(6, area.height() / 2) : area.center();
+    if (x >= 0 && y >= 0)
+        at = QPoint(x, y);
+    PostClick(record->widget, at);
 }
 
 void SimulateWindowClick(int window, int x, int y)

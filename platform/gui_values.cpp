@@ -3,6 +3,7 @@
 #include "platform/gui_internal.h"
 #include "platform/gui_widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +199,8 @@ void AddGadgetItem(int gadget, int position, const std::string& text)
         } else if (record.kind == GadgetKind::Panel) {
             auto* panel = static_cast<QTabWidget*>(record.widget.data());
             auto* page = new ContainerSurface(0, nullptr);
+            // Pages are button-face coloured, as in the classic look, whatever the panel's style.
+            page->SetBack(QApplication::palette().color(QPalette::Button));
             const int tab = panel->insertTab(position < 0 ? panel->count() : position, page, ToQString(text));
             // Gadgets made next go onto the new page while the panel's list is current.
             Runtime& rt = State();

@@ -79,7 +79,9 @@ ThreadMatcher& Matcher() {
 }
 
 std::uint32_t CompileOptions(std::uint32_t options) {
-    std::uint32_t o = PCRE2_UTF;
+    // \C matches one byte of a character; the match could then end inside a UTF-8 sequence,
+    // which the searches after it, made without a UTF check, must never be given.
+    std::uint32_t o = PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C;
     if (options & RegexCaseless)
         o |= PCRE2_CASELESS;
     if (options & RegexMultiline)

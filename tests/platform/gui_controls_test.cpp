@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,10 @@ TEST_F(GuiControls, EveryKindHoldsItsValues)
 
     SetGadgetText(43, "line 2\rline 1");
     EXPECT_EQ(GetGadgetText(43), "line 2\r\nline 1");
+    SetGadgetText(43, "");
+    for (const char* line : {"first", "second", "third"})
+        InsertEditorLineAtTop(43, line);
+    EXPECT_EQ(GetGadgetText(43), "third\r\nsecond\r\nfirst\r\n");
     EXPECT_EQ(GetGadgetText(5), "Source URL");
     EXPECT_EQ(GetGadgetText(45), "Tags to extract");
     EXPECT_EQ(GetGadgetState(67), 40);
@@ -249,10 +254,70 @@ TEST_F(GuiControls, GrabShowsTheColours)
     EXPECT_EQ(pixel(12 + 200, 5 + 35), 0x030000u); // the top bar, under nothing
     EXPECT_EQ(pixel(5 + 20 + 300, 110 + 35 + 12), 0xFFFFC4u); // URL field's back colour
     EXPECT_EQ(pixel(10 + 600, 385 + 150), 0xF4FFFFu); // log editor's back colour
-    // Registered back colour 0: the check box stands on the button face, not on its page.
+    // Registered back colour 0: the check box stands on the button face, as its page does.
     const int pageY = 235 + 40; // below the tabs
-    EXPECT_NE(pixel(10 + 30 + 150, pageY + 34 + 10), pixel(10 + 300, pageY + 34 + 10));
+    const std::uint32_t face = pixel(10 + 300, pageY + 34 + 10);
+    EXPECT_EQ(pixel(10 + 30 + 150, pageY + 34 + 10), face);
+    EXPECT_NE(face, 0xFFFFFFu);
+    EXPECT_NE(face, 0x030000u);
     EXPECT_EQ(pixel(5 + 15 + 195, 110 + 65 + 7), 0x030000u); // registered opaque back colour
+    // The disabled quit button shows its red disc greyed.
+    const std::uint32_t disc = pixel(10 + 705 + 32, 5 + 15 + 39);
+    const int red = int(disc >> 16), green = int((disc >> 8) & 0xFF), blue = int(disc & 0xFF);
+    EXPECT_LT(std::abs(red - green), 24) << std::hex << disc;
+    EXPECT_LT(std::abs(red - blue), 24) << std::hex << disc;
+}
+
+
+TEST_F(GuiControls, OwnedToolAndPopUpWindows)
+{
+    // As the update window: a tool window the user cannot resize, but the program can.
+    ASSERT_NE(OpenWindow(4, 0, 0, 305, 350, "Online Update", WindowTool | WindowScreenCentered | WindowInvisible, kWindow), 0u);
+    ASSERT_TRUE(FrameGadget(56, 10, 0, 285, 50, "", FrameGroupBox));
+    SetGadgetFont(56, "Arial", 14, FontBold | FontUnderline);
+    ResizeWindow(4, GadgetKeep, GadgetKeep, GadgetKeep, 110);
+    EXPECT_EQ(WindowHeight(4), 110);
+    EXPECT_EQ(WindowWidth(4), 305);
+    HideWindow(4, false);
+    SetWindowStayOnTop(4, true);
+    ResizeWindow(4, GadgetKeep, GadgetKeep, GadgetKeep, 350);
+    EXPECT_EQ(WindowHeight(4), 350);
+    SetWindowStayOnTop(4, false);
+    DisableWindow(kWindow, true);
+    DisableWindow(kWindow, false);
+
+    // As the About window: a pop-up without caption whose panel, picture and text report clicks.
+    ASSERT_NE(OpenWindow(2, 0, 0, 380, 235, "About", WindowBorderless | WindowScreenCentered, kWindow), 0u);
+    SetWindowColor(2, kNearBlack);
+    ASSERT_TRUE(ContainerGadget(47, 10, 10, 360, 215, ContainerSunken));
+    SetGadgetColor(47, ColorKind::Back, Rgb(255, 255, 255));
+    ASSERT_TRUE(ImageGadget(48, 5, 5, 350, 175, 10));
+    ASSERT_TRUE(TextGadget(49, 290, 100, 55, 15, "v2.6a", TextLeft));
+    SetGadgetColor(49, ColorKind::Back, Rgb(255, 255, 255));
+    ASSERT_TRUE(ButtonImageGadget(50, 200, 185, 150, 20, 11));
+    SetGadgetClassicStyle(50);
+    CloseGadgetList();
+    DrainWindowEvents();
+    for (int gadget : {47, 48, 49}) {
+        if (gadget == 47)
+            SimulateLeftClick(gadget, 20, 200); // below the picture
+        else
+            SimulateLeftClick(gadget);
+        const GuiEvent event = WaitWindowEvent(2000);
+        EXPECT_EQ(event.kind, EventKind::Gadget);
+        EXPECT_EQ(event.gadget, gadget);
+        EXPECT_EQ(event.window, 2);
+    }
+    SimulateWindowClick(kWindow, 545, 100); // bare surface of the other window
+    const GuiEvent click = WaitWindowEvent(2000);
+    EXPECT_EQ(click.kind, EventKind::LeftClick);
+    EXPECT_EQ(click.window, kWindow);
+    ASSERT_TRUE(GrabWindowToPng(2, OutputPath("gui_about_like.png")));
+    CloseWindow(2);
+    CloseWindow(4);
+    EXPECT_FALSE(IsGadget(47));
+    EXPECT_FALSE(IsWindow(2));
+    EXPECT_EQ(WindowHandle(2), 0u);
 }
 
 } // namespace

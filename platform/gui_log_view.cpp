@@ -1,0 +1,30 @@
+// A line put on top of a multi-line editor: the newest-first log view.
+#include "platform/gui_internal.h"
+
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+namespace platform {
+
+using namespace gui_detail;
+
+void InsertEditorLineAtTop(int gadget, const std::string& line)
+{
+    OnGui([&] {
+        GadgetRecord* record = FindGadget(gadget);
+        if (record == nullptr || record->kind != GadgetKind::Editor)
+            return;
+        auto* editor = static_cast<QPlainTextEdit*>(record->widget.data());
+        const QSignalBlocker quiet(editor);
+        QString text = ToQString(line);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text += QLatin1Char('\n');
+        QTextCursor cursor(editor->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertText(text);
+    });
+}
+
+} // namespace platform
