@@ -1,3 +1,4 @@
+#include "app/settings_file.h"
 #include "main_window_fixture.h"
 
 #include <optional>
@@ -230,8 +231,13 @@ TEST_F(MainWindowTest, LanguageChoiceShowsTheRestartNotice)
         "[English]: The language will change when you restart the program.\r\n\r\n"
         "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.");
     EXPECT_EQ(boxes_[0].flags, platform::MessageOk | platform::MessageIconInformation);
-    // The texts on screen stay.
+    // The texts on screen stay; the next start reads the language as chosen.
     EXPECT_EQ(GetGadgetText(ButtonIniciar), "Start");
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(ReadFile("Quorvane.cfg").starts_with("IDIOMA=Spanish\r\n"));
+    LoadLanguageTexts();
+    EXPECT_EQ(LanguageName, "Spanish");
+    EXPECT_EQ(LangText("Gadget_Principal_ButtonIniciar"), "Iniciar");
 }
 
 TEST_F(MainWindowTest, SaveButtonReportsSuccessAndFailure)
