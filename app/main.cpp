@@ -1,5 +1,7 @@
 // Entry point; the start-up sequence lives in app/.
-int main()
+#include "app/program.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    app::Main(argc, argv);
 }

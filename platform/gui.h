@@ -3,10 +3,12 @@
 // addressed by number, events, waits and message boxes. Qt stays behind this header.
 //
 // Threads: the thread that calls InitGuiRuntime is the GUI thread; only it handles window
-// events. Every function below may also be called from another thread: the call is then
+// events. The other functions below may also be called from another thread: the call is then
 // carried out by the GUI thread during its event handling (inside WaitWindowEvent,
 // WindowEvent, the waits of gui_waits.h, or a message box it shows) while the caller
-// blocks until it is done. RunOnGuiThread does the same for a group of calls.
+// blocks until it is done. RunOnGuiThread does the same for a group of calls. On any other
+// thread the event functions (WaitWindowEvent, WindowEvent, DrainWindowEvents) handle
+// nothing and give kind None at once; CurrentEvent gives None there.
 //
 // A state, text, value or selection set by the program never raises an event.
 #include <cstdint>

@@ -304,125 +304,84 @@ void FreeGadget(int gadget)
 
 bool IsGadget(int gadget)
 {
-    return OnGui([&] { return FindGadget(gadget) != nullptr; });
+    return GadgetValue(gadget, false, [](GadgetRecord&) { return true; });
 }
 
 std::uintptr_t GadgetHandle(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? reinterpret_cast<std::uintptr_t>(record->widget.data()) : std::uintptr_t(0);
-    });
+    return GadgetValue(gadget, std::uintptr_t(0),
+                       [](GadgetRecord& r) { return reinterpret_cast<std::uintptr_t>(r.widget.data()); });
 }
 
 int GadgetWindow(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? record->window : 0;
-    });
+    return GadgetValue(gadget, 0, [](GadgetRecord& r) { return r.window; });
 }
 
 void ResizeGadget(int gadget, int x, int y, int w, int h)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        if (x != GadgetKeep)
-            record->x = x;
-        if (y != GadgetKeep)
-            record->y = y;
-        if (w != GadgetKeep)
-            record->w = w;
-        if (h != GadgetKeep)
-            record->h = h;
-        ApplyGeometry(*record);
+    WithGadget(gadget, [&](GadgetRecord& r) {
+        for (auto [value, field] : {std::pair{x, &r.x}, {y, &r.y}, {w, &r.w}, {h, &r.h}})
+            if (value != GadgetKeep)
+                *field = value;
+        ApplyGeometry(r);
     });
 }
 
 int GadgetX(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? record->x : 0;
-    });
+    return GadgetValue(gadget, 0, [](GadgetRecord& r) { return r.x; });
 }
 
 int GadgetY(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? record->y : 0;
-    });
+    return GadgetValue(gadget, 0, [](GadgetRecord& r) { return r.y; });
 }
 
 int GadgetWidth(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? record->w : 0;
-    });
+    return GadgetValue(gadget, 0, [](GadgetRecord& r) { return r.w; });
 }
 
 int GadgetHeight(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record ? record->h : 0;
-    });
+    return GadgetValue(gadget, 0, [](GadgetRecord& r) { return r.h; });
 }
 
 void DisableGadget(int gadget, bool disable)
 {
-    OnGui([&] {
-        if (GadgetRecord* record = FindGadget(gadget)) {
-            record->disabled = disable;
-            record->widget->setEnabled(!disable);
-        }
+    WithGadget(gadget, [&](GadgetRecord& r) {
+        r.disabled = disable;
+        r.widget->setEnabled(!disable);
     });
 }
 
 void HideGadget(int gadget, bool hide)
 {
-    OnGui([&] {
-        if (GadgetRecord* record = FindGadget(gadget)) {
-            record->hidden = hide;
-            record->widget->setVisible(!hide);
-        }
+    WithGadget(gadget, [&](GadgetRecord& r) {
+        r.hidden = hide;
+        r.widget->setVisible(!hide);
     });
 }
 
 bool IsGadgetDisabled(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record != nullptr && record->disabled;
-    });
+    return GadgetValue(gadget, false, [](GadgetRecord& r) { return r.disabled; });
 }
 
 bool IsGadgetHidden(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        return record != nullptr && record->hidden;
-    });
+    return GadgetValue(gadget, false, [](GadgetRecord& r) { return r.hidden; });
 }
 
 void GadgetToolTip(int gadget, const std::string& text)
 {
-    OnGui([&] {
-        if (GadgetRecord* record = FindGadget(gadget))
-            record->widget->setToolTip(ToQString(text));
-    });
+    WithGadget(gadget, [&](GadgetRecord& r) { r.widget->setToolTip(ToQString(text)); });
 }
 
 void SetActiveGadget(int gadget)
 {
-    OnGui([&] {
-        if (GadgetRecord* record = FindGadget(gadget))
-            record->widget->setFocus(Qt::OtherFocusReason);
-    });
+    WithGadget(gadget, [](GadgetRecord& r) { r.widget->setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace platform

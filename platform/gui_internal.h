@@ -92,6 +92,26 @@ auto OnGui(F&& f) -> std::invoke_result_t<F&>
 }
 
 GadgetRecord* FindGadget(int gadget);    // nullptr when missing or its widget is gone
+
+// f(record) on the GUI thread when the gadget exists.
+template <class F>
+void WithGadget(int gadget, F&& f)
+{
+    OnGui([&] {
+        if (GadgetRecord* record = FindGadget(gadget))
+            f(*record);
+    });
+}
+
+// f(record) on the GUI thread, or `missing` when the gadget does not exist.
+template <class R, class F>
+R GadgetValue(int gadget, R missing, F&& f)
+{
+    return OnGui([&]() -> R {
+        GadgetRecord* record = FindGadget(gadget);
+        return record != nullptr ? R(f(*record)) : missing;
+    });
+}
 QWidget* WindowWidget(int window);       // nullptr when not open
 int WindowOfWidget(const QWidget* widget); // 0 when not a window of ours
 

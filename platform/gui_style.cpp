@@ -37,33 +37,27 @@ using namespace gui_detail;
 
 void SetGadgetFont(int gadget, const std::string& face, int points, unsigned style)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
+    WithGadget(gadget, [&](GadgetRecord& record) {
         QFont font(ToQString(face));
         font.setPointSize(points > 0 ? points : 8);
         font.setWeight((style & FontBold) ? QFont::Bold : QFont::Normal);
         font.setItalic(style & FontItalic);
         font.setUnderline(style & FontUnderline);
         // A panel's font is its tabs' font; the gadgets on its pages keep their own.
-        if (record->kind == GadgetKind::Panel)
-            static_cast<QTabWidget*>(record->widget.data())->tabBar()->setFont(font);
+        if (record.kind == GadgetKind::Panel)
+            static_cast<QTabWidget*>(record.widget.data())->tabBar()->setFont(font);
         else
-            record->widget->setFont(font);
+            record.widget->setFont(font);
     });
 }
 
 void SetGadgetColor(int gadget, ColorKind kind, Colorref color)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QColor qcolor = ToQColor(color);
         const bool front = kind == ColorKind::Front;
-        switch (record->kind) {
+        switch (record.kind) {
         case GadgetKind::Container:
             if (!front)
                 static_cast<ContainerSurface*>(widget)->SetBack(qcolor);
@@ -104,20 +98,20 @@ void SetGadgetColor(int gadget, ColorKind kind, Colorref color)
 
 void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QColor textColor = ToQColor(text);
         // Back colour 0: no text background, over the system's button-face colour.
         const QColor backColor = back > 0 ? ToQColor(back) : QApplication::palette().color(QPalette::Button);
-        SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, textColor);
-        SetRoles(widget, {QPalette::Window, QPalette::Base}, backColor);
-        if (record->kind == GadgetKind::ComboBox) {
-            SetRoles(widget, {QPalette::Button}, backColor);
+        if (record.kind == GadgetKind::ComboBox) {
+            SetRoles(widget, {QPalette::ButtonText, QPalette::Text}, textColor);
+            SetRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, backColor);
             ApplyToComboView(widget);
         } else {
+            // Text and background only: the mark of a check box or option keeps the system's
+            // look. Buttons fill their background with the Button role.
+            SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText}, textColor);
+            SetRoles(widget, {QPalette::Window, QPalette::Button}, backColor);
             widget->setAutoFillBackground(true);
         }
         widget->update();
@@ -126,11 +120,16 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
 
 void SetGadgetClassicStyle(int gadget)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr || !State().classicStyle)
+    WithGadget(gadget, [](GadgetRecord& record) {
+        if (!State().classicStyle)
             return;
-        record->widget->setStyle(State().classicStyle.get());
+        // A new style polishes the palette back to its own; the gadget keeps its colours.
+        QWidget* widget = record.widget;
+        const QPalette colours = widget->palette();
+        widget->setStyle(State().classicStyle.get());
+        widget->setPalette(colours);
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->view()->setPalette(colours);
     });
 }
 

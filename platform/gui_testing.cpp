@@ -12,13 +12,18 @@
 namespace platform {
 namespace {
 
+void PostPress(QWidget* target, QPoint at)
+{
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at),
+                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+}
+
 void PostClick(QWidget* target, QPoint at)
 {
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                    Qt::LeftButton, Qt::NoModifier));
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+    PostPress(target, at);
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
                                                     Qt::NoButton, Qt::NoModifier));
 }
 
@@ -26,7 +31,7 @@ void PostClick(QWidget* target, QPoint at)
 
 using namespace gui_detail;
 
-void SimulateLeftClick(int gadget)
+void SimulateLeftClick(int gadget, int x, int y)
 {
     GadgetRecord* record = FindGadget(gadget);
     if (record == nullptr)
@@ -34,7 +39,16 @@ void SimulateLeftClick(int gadget)
     // Check boxes and options take clicks on their mark and caption only.
     const bool marked = record->kind == GadgetKind::CheckBox || record->kind == GadgetKind::Option;
     const QRect area = record->widget->rect();
-    PostClick(record->widget, marked ? QPoint(6, area.height() / 2) : area.center());
+    QPoint at = marked ? QPoint(6, area.height() / 2) : area.center();
+    if (x >= 0 && y >= 0)
+        at = QPoint(x, y);
+    PostClick(record->widget, at);
+}
+
+void SimulateLeftPress(int gadget)
+{
+    if (GadgetRecord* record = FindGadget(gadget))
+        PostPress(record->widget, record->widget->rect().center());
 }
 
 void SimulateWindowClick(int window, int x, int y)

@@ -15,7 +15,10 @@ void SetBrowserOpener(std::function<void(const std::string& url)> opener);
 
 // Post user input to the GUI thread's queue; it takes effect when the GUI thread next handles
 // events, as real input would. Call on the GUI thread.
-void SimulateLeftClick(int gadget);                    // press and release at its centre
+// Press and release at x, y inside the gadget (-1: its centre, or the mark of a check box).
+void SimulateLeftClick(int gadget, int x = -1, int y = -1);
+// Press without release: the gadget stays pressed until SimulateLeftClick or another press.
+void SimulateLeftPress(int gadget);
 void SimulateWindowClick(int window, int x, int y);    // on the window's surface
 void SimulateCloseRequest(int window);
 void SimulateUserResize(int window, int innerWidth, int innerHeight);

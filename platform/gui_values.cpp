@@ -3,6 +3,7 @@
 #include "platform/gui_internal.h"
 #include "platform/gui_widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,13 +48,10 @@ using namespace gui_detail;
 
 void SetGadgetText(int gadget, const std::string& text)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QSignalBlocker quiet(widget);
-        switch (record->kind) {
+        switch (record.kind) {
         case GadgetKind::Text:
             static_cast<QLabel*>(widget)->setText(ToQString(text));
             break;
@@ -97,12 +95,9 @@ void SetGadgetText(int gadget, const std::string& text)
 
 std::string GetGadgetText(int gadget)
 {
-    return OnGui([&]() -> std::string {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return {};
-        QWidget* widget = record->widget;
-        switch (record->kind) {
+    return GadgetValue(gadget, std::string(), [&](GadgetRecord& record) -> std::string {
+        QWidget* widget = record.widget;
+        switch (record.kind) {
         case GadgetKind::Text:
             return FromQString(static_cast<QLabel*>(widget)->text());
         case GadgetKind::Frame:
@@ -136,18 +131,15 @@ std::string GetGadgetText(int gadget)
 
 void SetGadgetState(int gadget, std::int64_t state)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        QWidget* widget = record->widget;
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        QWidget* widget = record.widget;
         const QSignalBlocker quiet(widget);
-        switch (record->kind) {
+        switch (record.kind) {
         case GadgetKind::CheckBox:
             static_cast<QCheckBox*>(widget)->setChecked(state > 0);
             break;
         case GadgetKind::Option:
-            SetOptionChecked(*record, state > 0);
+            SetOptionChecked(record, state > 0);
             break;
         case GadgetKind::ComboBox: {
             auto* combo = static_cast<QComboBox*>(widget);
@@ -174,12 +166,9 @@ void SetGadgetState(int gadget, std::int64_t state)
 
 std::int64_t GetGadgetState(int gadget)
 {
-    return OnGui([&]() -> std::int64_t {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return 0;
-        QWidget* widget = record->widget;
-        switch (record->kind) {
+    return GadgetValue(gadget, std::int64_t(), [&](GadgetRecord& record) -> std::int64_t {
+        QWidget* widget = record.widget;
+        switch (record.kind) {
         case GadgetKind::CheckBox:
         case GadgetKind::Option:
             return static_cast<QAbstractButton*>(widget)->isChecked() ? 1 : 0;
@@ -199,17 +188,19 @@ std::int64_t GetGadgetState(int gadget)
 
 void AddGadgetItem(int gadget, int position, const std::string& text)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        const QSignalBlocker quiet(record->widget);
-        if (record->kind == GadgetKind::ComboBox) {
-            auto* combo = static_cast<QComboBox*>(record->widget.data());
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        const QSignalBlocker quiet(record.widget);
+        if (record.kind == GadgetKind::ComboBox) {
+            auto* combo = static_cast<QComboBox*>(record.widget.data());
+            const bool noneSelected = combo->currentIndex() < 0;
             combo->insertItem(position < 0 ? combo->count() : position, ToQString(text));
-        } else if (record->kind == GadgetKind::Panel) {
-            auto* panel = static_cast<QTabWidget*>(record->widget.data());
+            if (noneSelected) // a new item is not chosen by being added
+                combo->setCurrentIndex(-1);
+        } else if (record.kind == GadgetKind::Panel) {
+            auto* panel = static_cast<QTabWidget*>(record.widget.data());
             auto* page = new ContainerSurface(0, nullptr);
+            // Pages are button-face coloured, as in the classic look, whatever the panel's style.
+            page->SetBack(QApplication::palette().color(QPalette::Button));
             const int tab = panel->insertTab(position < 0 ? panel->count() : position, page, ToQString(text));
             // Gadgets made next go onto the new page while the panel's list is current.
             Runtime& rt = State();
@@ -224,40 +215,31 @@ void AddGadgetItem(int gadget, int position, const std::string& text)
 
 void ClearGadgetItems(int gadget)
 {
-    OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return;
-        const QSignalBlocker quiet(record->widget);
-        if (record->kind == GadgetKind::ComboBox)
-            static_cast<QComboBox*>(record->widget.data())->clear();
+    WithGadget(gadget, [&](GadgetRecord& record) {
+        const QSignalBlocker quiet(record.widget);
+        if (record.kind == GadgetKind::ComboBox)
+            static_cast<QComboBox*>(record.widget.data())->clear();
     });
 }
 
 int CountGadgetItems(int gadget)
 {
-    return OnGui([&] {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return 0;
-        if (record->kind == GadgetKind::ComboBox)
-            return static_cast<QComboBox*>(record->widget.data())->count();
-        if (record->kind == GadgetKind::Panel)
-            return static_cast<QTabWidget*>(record->widget.data())->count();
+    return GadgetValue(gadget, 0, [&](GadgetRecord& record) {
+        if (record.kind == GadgetKind::ComboBox)
+            return static_cast<QComboBox*>(record.widget.data())->count();
+        if (record.kind == GadgetKind::Panel)
+            return static_cast<QTabWidget*>(record.widget.data())->count();
         return 0;
     });
 }
 
 std::string GetGadgetItemText(int gadget, int item)
 {
-    return OnGui([&]() -> std::string {
-        GadgetRecord* record = FindGadget(gadget);
-        if (record == nullptr)
-            return {};
-        if (record->kind == GadgetKind::ComboBox)
-            return FromQString(static_cast<QComboBox*>(record->widget.data())->itemText(item));
-        if (record->kind == GadgetKind::Panel)
-            return FromQString(static_cast<QTabWidget*>(record->widget.data())->tabText(item));
+    return GadgetValue(gadget, std::string(), [&](GadgetRecord& record) -> std::string {
+        if (record.kind == GadgetKind::ComboBox)
+            return FromQString(static_cast<QComboBox*>(record.widget.data())->itemText(item));
+        if (record.kind == GadgetKind::Panel)
+            return FromQString(static_cast<QTabWidget*>(record.widget.data())->tabText(item));
         return {};
     });
 }

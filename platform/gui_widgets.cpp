@@ -10,6 +10,19 @@
 #include <QStyleOptionButton>
 
 namespace platform::gui_detail {
+namespace {
+
+// Containers and windows paint their own back colour, so that it does not pass to the
+// gadgets inside as a palette would.
+void PaintBack(QWidget* widget, const QColor& back)
+{
+    if (back.isValid()) {
+        QPainter painter(widget);
+        painter.fillRect(widget->rect(), back);
+    }
+}
+
+} // namespace
 
 WindowSurface::WindowSurface(int number, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), number_(number)
@@ -50,10 +63,7 @@ void WindowSurface::mousePressEvent(QMouseEvent* event)
 
 void WindowSurface::paintEvent(QPaintEvent* event)
 {
-    if (back_.isValid()) {
-        QPainter painter(this);
-        painter.fillRect(rect(), back_);
-    }
+    PaintBack(this, back_);
     QWidget::paintEvent(event);
 }
 
@@ -82,10 +92,7 @@ void ContainerSurface::mouseReleaseEvent(QMouseEvent* event)
 
 void ContainerSurface::paintEvent(QPaintEvent* event)
 {
-    if (back_.isValid()) {
-        QPainter painter(this);
-        painter.fillRect(rect(), back_);
-    }
+    PaintBack(this, back_);
     QFrame::paintEvent(event);
 }
 

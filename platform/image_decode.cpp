@@ -24,12 +24,20 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
     source->offset += length;
 }
 
+// Damaged data is an ordinary outcome here: no messages on the standard error.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // Owns libpng's read state.
 class PngReader {
 public:
     PngReader()
     {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
         if (png_ != nullptr)
             info_ = png_create_info_struct(png_);
     }

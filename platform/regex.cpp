@@ -59,15 +59,18 @@ public:
                          : pcre2_match(rc.code, s, subject.size(), from, PCRE2_NO_UTF_CHECK, data_, context_);
         if (rc1 == PCRE2_ERROR_JIT_STACKLIMIT) // deep but maybe legitimate: the interpreter keeps its frames on the heap
             rc1 = pcre2_match(rc.code, s, subject.size(), from, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data_, context_);
+        failed_ = rc1 < 0 && rc1 != PCRE2_ERROR_NOMATCH;
         return rc1 > 0;
     }
     const PCRE2_SIZE* Ovector() const { return pcre2_get_ovector_pointer(data_); }
+    bool Failed() const { return failed_; }
 
 private:
     pcre2_match_context* context_ = nullptr;
     pcre2_jit_stack* jitStack_ = nullptr;
     pcre2_match_data* data_ = nullptr;
     std::uint32_t pairs_ = 0;
+    bool failed_ = false;
 };
 
 ThreadMatcher& Matcher() {
@@ -76,7 +79,9 @@ ThreadMatcher& Matcher() {
 }
 
 std::uint32_t CompileOptions(std::uint32_t options) {
-    std::uint32_t o = PCRE2_UTF;
+    // \C matches one byte of a character; the match could then end inside a UTF-8 sequence,
+    // which the searches after it, made without a UTF check, must never be given.
+    std::uint32_t o = PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C;
     if (options & RegexCaseless)
         o |= PCRE2_CASELESS;
     if (options & RegexMultiline)
@@ -97,20 +102,24 @@ std::size_t NextCharBoundary(std::string_view s, std::size_t i) {
 }
 
 // Calls f(start, end, ovector) for every match left to right without overlap; an empty
-// match moves the next search one character on. f returns false to stop.
+// match moves the next search one character on. f returns false to stop. Returns false
+// when a search ended on a limit or error.
 template <typename F>
-void ForEachMatch(const Regex& re, std::string_view subject, F&& f) {
+bool ForEachMatch(const Regex& re, std::string_view subject, F&& f) {
     if (!re.Valid())
-        return;
+        return true;
     ThreadMatcher& m = Matcher();
     std::size_t from = 0;
-    while (from <= subject.size() && m.Match(*re.Code(), subject, from)) {
+    while (from <= subject.size()) {
+        if (!m.Match(*re.Code(), subject, from))
+            return !m.Failed();
         const PCRE2_SIZE* ov = m.Ovector();
         const std::size_t start = ov[0], end = ov[1];
         if (!f(start, end, ov))
-            return;
+            return true;
         from = end > start ? end : NextCharBoundary(subject, start + 1);
     }
+    return true;
 }
 
 RegexMatch ToMatch(const PCRE2_SIZE* ov, std::uint32_t pairs) {
@@ -183,20 +192,22 @@ std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subje
     return ToMatch(m.Ovector(), re.Code()->pairs);
 }
 
-std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject) {
+std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, bool* failed) {
     std::vector<RegexMatch> all;
-    ForEachMatch(re, subject, [&](std::size_t, std::size_t, const PCRE2_SIZE* ov) {
+    const bool complete = ForEachMatch(re, subject, [&](std::size_t, std::size_t, const PCRE2_SIZE* ov) {
         all.push_back(ToMatch(ov, re.Code()->pairs));
         return true;
     });
+    if (failed)
+        *failed = !complete;
     return all;
 }
 
 std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
-                            std::size_t* count) {
+                            std::size_t* count, bool* failed) {
     std::string out;
     std::size_t copied = 0, n = 0;
-    ForEachMatch(re, subject, [&](std::size_t start, std::size_t end, const PCRE2_SIZE*) {
+    const bool complete = ForEachMatch(re, subject, [&](std::size_t start, std::size_t end, const PCRE2_SIZE*) {
         if (n++ == 0)
             out.reserve(subject.size());
         out.append(subject, copied, start - copied);
@@ -206,6 +217,8 @@ std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::stri
     });
     if (count)
         *count = n;
+    if (failed)
+        *failed = !complete;
     if (n == 0)
         return std::string(subject);
     out.append(subject, copied);

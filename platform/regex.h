@@ -68,11 +68,14 @@ private:
 std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from = 0);
 
 // All matches left to right without overlap (an empty match advances by one character).
-std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject);
+// `failed`, when given, tells whether a search ended on a limit or error instead of on no
+// match (the list then holds only the matches before it).
+std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, bool* failed = nullptr);
 
 // Every match replaced by `replacement` taken literally. `count` receives the number of
-// matches replaced. An invalid Regex leaves the text as it is.
+// matches replaced. An invalid Regex leaves the text as it is. `failed` as for RegexFindAll
+// (the matches before the failed search are replaced).
 std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
-                            std::size_t* count = nullptr);
+                            std::size_t* count = nullptr, bool* failed = nullptr);
 
 } // namespace platform

@@ -117,6 +117,7 @@ TEST(Regex, InvalidPatternIsReportedNotThrown) {
     EXPECT_EQ(RegexReplaceAll(re, "(abc", "x", &count), "(abc");
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(Regex("\xFF").Valid()); // a pattern that is not UTF-8
+    EXPECT_FALSE(Regex("a\\C").Valid()); // one byte of a character: could cut a sequence
     EXPECT_FALSE(Regex().Valid());
 }
 

@@ -1,0 +1,124 @@
+#include "app/program.h"
+
+#include "app/anchors.h"
+#include "app/frame_globals.h"
+#include "app/gadget_colors.h"
+#include "app/gadget_ids.h"
+#include "app/language.h"
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "app/settings_vars.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/http.h"
+#include "platform/image.h"
+#include "resources/images.h"
+#include "tools/makers_site.h"
+#include "tools/usage_ping.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+// Writes the reply only when the site actually sent the file.
+void DownloadLanguageFile(std::string_view path, const std::string& fileName)
+{
+    const platform::HttpResponse reply = platform::HttpGet(tools::MakersSiteUrl(path));
+    if (reply.completed && reply.status >= 200 && reply.status < 300)
+        platform::WriteTextFile(fileName, reply.body);
+}
+
+} // namespace
+
+void SetUpProgramFolders()
+{
+    ProgramDir = platform::ProgramDirectory();
+    if (ProgramDir.empty() || ProgramDir.back() != '/')
+        ProgramDir += '/';
+    ProjectsDir = ProgramDir + "Projects/";
+    if (!platform::FolderExists(ProjectsDir))
+        platform::CreateFolder(ProjectsDir);
+    SitesDir = ProgramDir + "Sites/";
+    if (!platform::FolderExists(SitesDir))
+        platform::CreateFolder(SitesDir);
+}
+
+void FetchLanguageFilesIfMissing()
+{
+    if (platform::FileSize(ProgramDir + "spanish.iang") > 9)
+        return;
+    DownloadLanguageFile(tools::kEnglishLanguageFilePath, "english.iang");
+    DownloadLanguageFile(tools::kSpanishLanguageFilePath, "spanish.iang");
+}
+
+void LoadLanguageTexts()
+{
+    LoadLanguageMap();
+    LanguageName = "english";
+    MaxMessageIndex = 40;
+    CreateMessages();
+    LoadSettings(1);
+    LoadLanguage(LanguageName);
+}
+
+void LoadProgramImages()
+{
+    ScaleX = platform::GuiScaleX();
+    ScaleY = platform::GuiScaleY();
+    constexpr int kQuitIcon = 7; // an icon entry of its own size, never scaled
+    for (int image = 1; image <= 11; ++image) {
+        platform::CatchImage(image, resources::EmbeddedImage(image));
+        if (image != kQuitIcon)
+            platform::ResizeImage(image, static_cast<int>(std::nearbyint(platform::ImageWidth(image) * ScaleX)),
+                static_cast<int>(std::nearbyint(platform::ImageHeight(image) * ScaleY)));
+    }
+}
+
+void CleanupBeforeExit()
+{
+    SaveSettings();
+}
+
+void EndProgram()
+{
+    platform::ReleaseGuiRuntime();
+    std::fflush(nullptr);
+    // Threads that still run (the usage ping) end with the process; running static
+    // destructors under them is what must not happen.
+    std::_Exit(0);
+}
+
+void Main(int& argc, char** argv)
+{
+    platform::InitGuiRuntime(argc, argv);
+    SetUpProgramFolders();
+    FetchLanguageFilesIfMissing();
+    AnchorWindows.clear();
+    AnchorGadgets.clear();
+    GadgetColors.clear();
+    LoadProgramImages();
+    LoadLanguageTexts();
+    platform::BindWindowResized(OnWindowResized);
+    UrlFilterText.clear();
+    DonateLinkText.clear();
+
+    if (OpenMainWindow(0, 0, 800, 600,
+            platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
+        EndProgram();
+    InitMainWindow();
+    tools::StartUsagePingThread();
+
+    QuitRequested = 0;
+    RunMainLoop();
+
+    SaveSettings();
+    platform::CloseWindow(WindowPrincipal);
+    CleanupBeforeExit();
+    EndProgram();
+}
+
+} // namespace app

@@ -1,0 +1,192 @@
+// The page worker's text path: scripts and styles removed, WordPress extraction, CleanHtml
+// for the document and for the word count, CountWords; over generated blog pages.
+// Run: build/bench/quorvane_bench --benchmark_filter=Extract
+#include "extract/clean_html.h"
+#include "extract/regex_replace.h"
+#include "extract/text_helpers.h"
+#include "extract/wordpress.h"
+#include "platform/regex.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kOptions = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
+
+// A WordPress blog page as the worker reads it (its lines joined): head with styles and
+// scripts, menus, the article with headings, lists, images, links and entities, a sharing
+// box, comments, a sidebar and a footer with more scripts. `size` is the length aimed at.
+std::string BlogPage(std::size_t size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const char* words[] = {"the", "blog", "post", "garden", "winter", "recipe", "travel", "código", "año",
+                           "photo", "about", "with", "and", "of", "notes", "week", "café", "reading"};
+    auto sentence = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            s += words[rng() % std::size(words)];
+            s += (i + 1 < n) ? " " : ".";
+        }
+        return s;
+    };
+    std::string head =
+        "<!DOCTYPE html><html lang=\"en-US\"><head><meta charset=\"UTF-8\"><title>A Post About Gardens | My "
+        "Blog</title><link rel=\"stylesheet\" id=\"theme-css\" href=\"https://blog.example/wp-content/themes/twenty/"
+        "style.css?ver=6.1\" media=\"all\"><style id=\"global-styles-inline-css\">body{--wp--preset--color--black:#000;"
+        "margin:0}.wp-block-button__link{color:#fff;background-color:#32373c;border-radius:9999px}</style>"
+        "<script type=\"text/javascript\">window._wpemojiSettings = {\"baseUrl\":\"https://s.w.org/images/\",\"ext\":\".png\"};"
+        "!function(e,a,t){var n,r,o,i=a.createElement(\"canvas\");if(i.getContext){}}(window,document,window._wpemojiSettings);"
+        "</script></head><body class=\"post-template-default single single-post postid-42\"><div id=\"page\" "
+        "class=\"site\"><header id=\"masthead\" class=\"site-header\"><nav class=\"main-navigation\"><ul id=\"menu\">";
+    for (int i = 0; i < 8; ++i)
+        head += "<li class=\"menu-item\"><a href=\"https://blog.example/category/c" + std::to_string(i) + "/\">" +
+                sentence(2) + "</a></li>";
+    head += "</ul></nav></header><main id=\"main\"><article id=\"post-42\" class=\"post-42 post type-post status-publish\">"
+            "<header class=\"entry-header\"><h1 class=\"entry-title\" itemprop=\"headline\">A Post About Gardens</h1>"
+            "<div class=\"entry-meta\"><span class=\"posted-on\"><time class=\"entry-date\" datetime=\"2023-04-01\">April 1, "
+            "2023</time></span></div></header><div class=\"entry-content\" itemprop=\"text\">";
+
+    std::string tail = "</div><div class=\"sharedaddy sd-sharing-enabled\"><h3 class=\"sd-title\">Share this:</h3><ul>"
+                       "<li><a class=\"share-twitter\" href=\"https://blog.example/?share=twitter\" target=\"_blank\" "
+                       "rel=\"nofollow noopener\"><span>Twitter</span></a></li></ul></div><!-- end of .post-entry -->"
+                       "</article><div id=\"comments\" class=\"comments-area\"><ol class=\"comment-list\">";
+    for (int i = 0; i < 6; ++i)
+        tail += "<li id=\"comment-" + std::to_string(i) + "\" class=\"comment\"><div class=\"comment-body\"><p>" +
+                sentence(25) + "</p></div></li>";
+    tail += "</ol></div></main><aside id=\"secondary\" class=\"widget-area\"><section class=\"widget\"><h2 "
+            "class=\"widget-title\">Recent Posts</h2><ul><li><a href=\"/p/1/\">One</a></li></ul></section></aside>"
+            "<footer id=\"colophon\"><p>&copy; 2023 My Blog</p></footer></div><script "
+            "src=\"https://blog.example/wp-includes/js/wp-embed.min.js?ver=6.1\"></script><script>(function(){var "
+            "a=document.querySelectorAll('.menu-item');for(var i=0;i<a.length;i++){a[i].addEventListener('click',function(){});}"
+            "})();</script></body></html>";
+
+    std::string body;
+    int block = 0;
+    while (head.size() + body.size() + tail.size() < size) {
+        switch (block++ % 8) {
+        case 0:
+            body += "<h2 id=\"s" + std::to_string(block) + "\"><span id=\"S" + std::to_string(block) + "\">" + sentence(4) +
+                    "</span></h2>";
+            break;
+        case 1:
+        case 4:
+            body += "<p>" + sentence(30) + " <strong>" + sentence(3) + "</strong> " + sentence(20) + "&nbsp;" +
+                    sentence(8) + "</p>";
+            break;
+        case 2:
+            body += "<p style=\"text-align: justify;\">" + sentence(25) + " <a href=\"https://other.example/x/" +
+                    std::to_string(block) + "/\" target=\"_blank\" rel=\"noopener\">" + sentence(3) + "</a> " +
+                    sentence(15) + "</p>";
+            break;
+        case 3:
+            body += "<figure class=\"wp-block-image size-large\"><img loading=\"lazy\" width=\"1024\" height=\"683\" "
+                    "src=\"https://blog.example/wp-content/uploads/2023/04/img" + std::to_string(block) +
+                    "-1024x683.jpg\" alt=\"" + sentence(3) + "\" class=\"wp-image-7\" /><figcaption>" + sentence(6) +
+                    "</figcaption></figure>";
+            break;
+        case 5:
+            body += "<ul><li>" + sentence(6) + "</li><li>" + sentence(8) + "</li><li><em>" + sentence(5) + "</em></li></ul>";
+            break;
+        case 6:
+            body += "<p>" + sentence(12) + " <a href=\"/category/notes/\">" + sentence(2) + "</a> " + sentence(18) +
+                    "</p><p></p>";
+            break;
+        default:
+            body += "<blockquote class=\"wp-block-quote\"><p>" + sentence(20) + "</p><cite>" + sentence(2) +
+                    "</cite></blockquote><!-- wp:paragraph -->";
+            break;
+        }
+    }
+    return head + body + tail;
+}
+
+// What the page worker does with the text of one page, with the default options (blog type
+// WP, images and links kept, a minimum word count set).
+std::int32_t WorkerTextPath(const std::string& page)
+{
+    std::string p = extract::ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", kOptions);
+    p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions);
+    const extract::WordPressArticle a = extract::ExtractWordPressArticle(p);
+    if (!a.accepted)
+        return -1;
+    const std::string doc = "<h1>" + a.title + "</h1>\r\n\r\n" + a.body;
+    const std::string cleaned = extract::CleanHtml(doc, true, true, true, true, false);
+    return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
+}
+
+// The whole-page path (the other blog types): CleanHtml over everything but scripts and styles.
+std::int32_t WholePagePath(const std::string& page)
+{
+    std::string p = extract::ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", kOptions);
+    p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions);
+    const std::string cleaned = extract::CleanHtml(p, true, true, true, true, false);
+    return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
+}
+
+long PeakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+void Run(benchmark::State& state, const std::vector<std::string>& pages, std::int32_t (*path)(const std::string&))
+{
+    std::size_t bytes = 0;
+    for (const auto& p : pages)
+        bytes += p.size();
+    for (auto _ : state)
+        for (const auto& p : pages)
+            benchmark::DoNotOptimize(path(p));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * pages.size()), benchmark::Counter::kIsRate);
+    state.counters["words"] = path(pages.front());
+    state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+
+// One page of the given size (KB).
+void BM_ExtractWorkerPath(benchmark::State& state)
+{
+    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, WorkerTextPath);
+}
+BENCHMARK(BM_ExtractWorkerPath)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A crawl's mix: twenty pages spread between 20 KB and 500 KB.
+void BM_ExtractWorkerPathMix(benchmark::State& state)
+{
+    std::vector<std::string> pages;
+    for (unsigned i = 0; i < 20; ++i)
+        pages.push_back(BlogPage(20'000 + i * 480'000 / 19, i));
+    Run(state, pages, WorkerTextPath);
+}
+BENCHMARK(BM_ExtractWorkerPathMix)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractWholePagePath(benchmark::State& state)
+{
+    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, WholePagePath);
+}
+BENCHMARK(BM_ExtractWholePagePath)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The largest page the dispatcher hands on (just under 60 MiB), once through each path. Run
+// each alone to read its peak memory: --benchmark_filter=ExtractHuge/0 (WordPress), /1 (whole).
+void BM_ExtractHuge(benchmark::State& state)
+{
+    const std::string page = BlogPage(62'914'559 - 200, 7);
+    Run(state, {page}, state.range(0) == 0 ? WorkerTextPath : WholePagePath);
+}
+BENCHMARK(BM_ExtractHuge)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "extract/line_breaks.h"
+
+#include "extract/find_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace extract {
+namespace {
+
+// Tag lists in their stored order; the order decides how line breaks between two listed
+// tags come out (see the run rules below).
+constexpr std::array<std::string_view, 15> kClosing = {
+    "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>", "</p>", "<br>",
+    "<br >", "<br/>", "<br />", "</header>", "</ul>", "</ol>", "</li>"};
+constexpr std::array<std::string_view, 11> kOpening = {
+    "<h1>", "<h2>", "<h3>", "<h4>", "<h5>", "<h6>", "<p>", "<header>", "<ul>", "<ol>", "<li>"};
+constexpr std::array<std::string_view, 26> kBlock = {
+    "<h1>",  "<h2>",  "<h3>",  "<h4>",  "<h5>",  "<h6>",  "<p>",   "<header>", "<ul>",
+    "<ol>",  "<li>",  "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>",    "</p>",
+    "</header>", "</ul>", "</ol>", "</li>", "<br>", "<br >", "<br/>", "<br />"};
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `tag` is lower case; the text matches it when its ASCII letters agree regardless of case.
+bool MatchesNoCase(std::string_view text, std::size_t at, std::string_view tag)
+{
+    if (text.size() - at < tag.size())
+        return false;
+    for (std::size_t k = 0; k < tag.size(); ++k)
+        if (Lower(text[at + k]) != tag[k])
+            return false;
+    return true;
+}
+
+std::size_t RunOf(std::string_view text, std::size_t at, char c)
+{
+    std::size_t j = at;
+    while (j < text.size() && text[j] == c)
+        ++j;
+    return j - at;
+}
+
+std::size_t Find(std::string_view text, char c, std::size_t from)
+{
+    if (from >= text.size())
+        return std::string_view::npos;
+    const void* p = std::memchr(text.data() + from, c, text.size() - from);
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
+}
+
+template <std::size_t N>
+int TagAt(std::string_view text, std::size_t at, const std::array<std::string_view, N>& list)
+{
+    if (at + 1 >= text.size() || text[at] != '<')
+        return -1;
+    const char second = Lower(text[at + 1]);
+    for (std::size_t k = 0; k < N; ++k)
+        if (list[k][1] == second && MatchesNoCase(text, at, list[k]))
+            return static_cast<int>(k);
+    return -1;
+}
+
+// Steps 1 and 2 replace, tag by tag in list order, "LF + tag" or "tag + LF" and then add a LF
+// on one side of every tag. Listed tags never overlap, so the outcome only depends on each
+// run of LF between (or beside) two tags and on the list order of those two tags. `count`
+// gives the number of LF that a run of r LF ends with, from the index of the tag in front
+// (-1: none) and of the tag behind (-1: none). One pass instead of one pass per tag.
+template <std::size_t N, typename CountFn>
+std::string RelayoutRuns(std::string_view text, const std::array<std::string_view, N>& list, CountFn count)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    int prev = -1;
+    std::size_t i = 0;
+    // A tag at the very end still gets the break behind it.
+    while (i < text.size() || prev >= 0) {
+        const std::size_t r = RunOf(text, i, '\n');
+        const std::size_t j = i + r;
+        const int next = TagAt(text, j, list);
+        if (prev >= 0 || next >= 0 || r > 0)
+            out.append(count(prev, next, r), '\n');
+        if (next >= 0) {
+            out += list[static_cast<std::size_t>(next)];
+            i = j + list[static_cast<std::size_t>(next)].size();
+            prev = next;
+            continue;
+        }
+        prev = -1;
+        if (j >= text.size())
+            break;
+        // Plain text up to the next possible tag or LF.
+        std::size_t stop = j + 1;
+        while (stop < text.size() && text[stop] != '<' && text[stop] != '\n')
+            ++stop;
+        out.append(text.substr(j, stop - j));
+        i = stop;
+    }
+    return out;
+}
+
+std::size_t Dec(std::size_t r) { return r > 0 ? r - 1 : 0; }
+
+// Step 1: "LF tag" -> "tag", then "tag" -> "tag LF", for each closing tag in order.
+std::size_t ClosingRunCount(int x, int y, std::size_t r)
+{
+    if (x >= 0 && y >= 0)
+        return x < y ? r : Dec(r) + 1;
+    if (x >= 0)
+        return r + 1;
+    if (y >= 0)
+        return Dec(r);
+    return r;
+}
+
+// Step 2: "tag LF" -> "tag", then "tag" -> "LF tag", for each opening tag in order.
+std::size_t OpeningRunCount(int x, int y, std::size_t r)
+{
+    if (x >= 0 && y >= 0)
+        return x > y ? r : Dec(r) + 1;
+    if (x >= 0)
+        return Dec(r);
+    if (y >= 0)
+        return r + 1;
+    return r;
+}
+
+std::string ReplaceExact(std::string_view text, std::string_view what, std::string_view with)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+// Step 4's four rewrites (LF LF, CR LF, space CR, space LF, each to LF) always reach the same
+// end whatever order they are applied in (every overlap of two of them rewrites to one LF),
+// so a single left-to-right pass with a stack gives the result of the repeated whole-text
+// passes.
+std::string CollapseBreaks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        char cur = c;
+        while (!out.empty()) {
+            const char before = out.back();
+            const bool rewrite = (cur == '\n' && (before == '\n' || before == '\r' || before == ' ')) ||
+                                 (cur == '\r' && before == ' ');
+            if (!rewrite)
+                break;
+            out.pop_back();
+            cur = '\n';
+        }
+        out.push_back(cur);
+    }
+    return out;
+}
+
+// The four special characters of step 5; their replacements cannot form one another, so
+// one pass does all four replaces.
+std::string MapSpecialCharacters(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != 0xE2 && c != 0xC2)
+            continue;
+        std::size_t length = 0;
+        char with = '"';
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+            const auto c3 = static_cast<unsigned char>(text[i + 2]);
+            if (c3 == 0xA8) { // U+2028
+                length = 3;
+                with = '\n';
+            } else if (c3 == 0x9C || c3 == 0x9D) { // U+201C, U+201D
+                length = 3;
+            }
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x9D) {
+            length = 2; // U+009D
+        }
+        if (length == 0)
+            continue;
+        out.append(text.substr(copied, i - copied));
+        out.push_back(with);
+        i += length - 1;
+        copied = i + 1;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+// "While <gate> occurs (exact), replace (ignoring case) tag plus LF on one side": every
+// pass takes one LF from each run on that side of each tag (and writes the tag in lower
+// case), until no run longer than `keep` is left. Done here in one pass.
+std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool after, std::size_t keep)
+{
+    std::string gate(tag);
+    if (after)
+        gate.append(keep + 1, '\n');
+    else
+        gate.insert(0, keep + 1, '\n');
+    if (FindText(text, gate) == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t lt = Find(text, '<', i);
+        if (lt == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        if (!MatchesNoCase(text, lt, tag)) {
+            out.append(text.substr(i, lt + 1 - i));
+            i = lt + 1;
+            continue;
+        }
+        const std::size_t end = lt + tag.size();
+        if (after) {
+            out.append(text.substr(i, lt - i));
+            const std::size_t r = RunOf(text, end, '\n');
+            if (r > keep) {
+                out += tag;
+                out.append(keep, '\n');
+            } else {
+                out.append(text.substr(lt, tag.size() + r));
+            }
+            i = end + r;
+        } else {
+            std::size_t r = 0;
+            while (lt - r > i && text[lt - r - 1] == '\n')
+                ++r;
+            out.append(text.substr(i, lt - r - i));
+            if (r > keep) {
+                out.append(keep, '\n');
+                out += tag;
+            } else {
+                out.append(text.substr(lt - r, r + tag.size()));
+            }
+            i = end;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string NormalizeLineBreaks(std::string_view input)
+{
+    if (input.empty())
+        return {};
+    std::string text = RelayoutRuns(input, kClosing, ClosingRunCount);
+    text = RelayoutRuns(text, kOpening, OpeningRunCount);
+
+    constexpr std::string_view kDoubledRun = "\t \n\t \n";
+    while (text.find(kDoubledRun) != std::string::npos)
+        text = ReplaceExact(text, kDoubledRun, "\n");
+
+    text = CollapseBreaks(text);
+    text = MapSpecialCharacters(text);
+
+    // After step 4 a blank line can only come from U+2028.
+    if (text.find("\n\n") != std::string::npos) {
+        for (const std::string_view tag : kBlock) {
+            text = CollapseRunBeside(text, tag, false, 1);
+            text = CollapseRunBeside(text, tag, true, 1);
+        }
+    }
+
+    const std::size_t lf = RunOf(text, 0, '\n');
+    const std::size_t cr = RunOf(text, lf, '\r');
+    text.erase(0, lf + cr);
+
+    text = CollapseRunBeside(text, "<li>", true, 0);
+    text = CollapseRunBeside(text, "</li>", false, 0);
+    text = CollapseRunBeside(text, "<td>", true, 0);
+    text = CollapseRunBeside(text, "</td>", false, 0);
+    return text;
+}
+
+} // namespace extract

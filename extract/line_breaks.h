@@ -1,0 +1,12 @@
+#pragma once
+// Lays an HTML fragment out one block element a line (headings, paragraphs, header and list
+// tags, line-break tags), collapses blank lines and blanks before line ends, turns CR LF into
+// LF and maps U+2028, U+009D, U+201C and U+201D. Pure and thread-safe.
+#include <string>
+#include <string_view>
+
+namespace extract {
+
+std::string NormalizeLineBreaks(std::string_view text);
+
+} // namespace extract

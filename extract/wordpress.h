@@ -1,0 +1,18 @@
+#pragma once
+// Title and article of a WordPress page, found by the class names and comments that
+// WordPress themes write. Plain substring searches and cuts; pure and thread-safe.
+#include <string>
+#include <string_view>
+
+namespace extract {
+
+struct WordPressArticle {
+    bool accepted = false; // false: the page yields no document
+    std::string title;
+    std::string body;
+};
+
+// `page` has no line breaks and no script or style elements (the page worker removed them).
+WordPressArticle ExtractWordPressArticle(std::string_view page);
+
+} // namespace extract

@@ -1,0 +1,15 @@
+# Writes OUTPUT: a C++ file holding the bytes of every file of INPUTS (a ;-list, in image
+# number order) as arrays, and the table that images.cpp reads.
+set(_out "// Generated from resources/images/ at build time; do not edit.\n#include <span>\n\nnamespace resources::generated {\nnamespace {\n")
+set(_table "")
+set(_index 0)
+foreach(_file IN LISTS INPUTS)
+  math(EXPR _index "${_index} + 1")
+  file(READ "${_file}" _hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
+  string(APPEND _out "const unsigned char kImage${_index}[] = {\n${_bytes}\n};\n")
+  string(APPEND _table "    std::span<const unsigned char>(kImage${_index}),\n")
+endforeach()
+string(APPEND _out "} // namespace\n\nextern const std::span<const unsigned char> kImages[] = {\n${_table}};\nextern const int kImageCount = ${_index};\n\n} // namespace resources::generated\n")
+file(WRITE "${OUTPUT}.tmp" "${_out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

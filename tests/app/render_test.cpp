@@ -1,0 +1,57 @@
+// Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
+// at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
+#include "main_window_fixture.h"
+#include "platform/image.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <utility>
+
+namespace {
+
+using namespace app;
+
+class RenderTest : public MainWindowTest {
+protected:
+    void RenderAtBothSizes(const std::string& language)
+    {
+        const char* build = std::getenv("QUORVANE_BUILD_DIR");
+        const std::filesystem::path folder =
+            std::filesystem::path(build != nullptr && *build != '\0' ? build : QUORVANE_TEST_BUILD_DIR) / "renders";
+        std::filesystem::create_directories(folder);
+        for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1000, 700}}) {
+            ResizeTo(width, height);
+            const std::filesystem::path file = folder
+                / ("main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, file.string()));
+            std::ifstream in(file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto image =
+                platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+            ASSERT_TRUE(image.has_value()) << file;
+            EXPECT_EQ(image->width, width);
+            EXPECT_EQ(image->height, height);
+        }
+    }
+};
+
+class RenderEnglishTest : public RenderTest {};
+
+class RenderSpanishTest : public RenderTest {
+protected:
+    std::string SettingsFile() const override { return "IDIOMA=spanish\r\n"; }
+};
+
+TEST_F(RenderEnglishTest, MainWindow)
+{
+    RenderAtBothSizes("english");
+}
+
+TEST_F(RenderSpanishTest, MainWindow)
+{
+    RenderAtBothSizes("spanish");
+}
+
+} // namespace

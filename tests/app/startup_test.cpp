@@ -1,0 +1,151 @@
+// The real program started under Xvfb from a temporary program folder, with another folder
+// as its current folder, against a local maker's site, and ended by the user.
+#include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPingTarget = "/.soft/.stats/?app=QVR";
+constexpr const char* kEnglishTarget = "/.soft/.quorvane/english.iang";
+constexpr const char* kSpanishTarget = "/.soft/.quorvane/spanish.iang";
+
+// The environment's value when ctest gave one, else the build's own.
+std::string Folder(const char* variable, const char* built)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : built;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe_ = fs::path(program_.Path()) / "quorvane";
+        fs::copy_file(fs::path(Folder("QUORVANE_PROGRAM_DIR", QUORVANE_TEST_PROGRAM_DIR)) / "quorvane", exe_);
+        WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
+        WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
+    }
+
+    // Runs the program until `ready` says the test has seen what it waits for (or at once),
+    // then ends it the given way. The program's exit code, or nothing when it did not end.
+    std::optional<int> Run(const std::string& how, const testsupport::LocalServer* server,
+        bool (*ready)(const testsupport::LocalServer&))
+    {
+        const fs::path go = fs::path(scratch_.Path()) / "go";
+        const fs::path result = fs::path(scratch_.Path()) / "result";
+        const std::string source = Folder("QUORVANE_SOURCE_DIR", QUORVANE_TEST_SOURCE_DIR);
+        const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
+        const std::string command = "env " + site + " bash '" + source + "/tests/app/run_program.sh' '"
+            + exe_.string() + "' '" + work_.Path() + "' '" + go.string() + "' '" + result.string() + "' " + how
+            + " >/dev/null 2>&1 &";
+        if (std::system(command.c_str()) != 0)
+            return std::nullopt;
+        for (int turn = 0; turn < 600 && server != nullptr && ready != nullptr && !ready(*server); ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WriteAll(go, "");
+        for (int turn = 0; turn < 1200 && !fs::exists(result); ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the line is complete
+        const std::string code = ReadAll(result);
+        if (code.empty() || code.starts_with("timeout"))
+            return std::nullopt;
+        return std::stoi(code);
+    }
+
+    static bool PingSeen(const testsupport::LocalServer& server)
+    {
+        return server.CountRequests(kPingTarget) > 0;
+    }
+
+    void ExpectFoldersAndSettings()
+    {
+        EXPECT_TRUE(fs::is_directory(fs::path(program_.Path()) / "Sites"));
+        EXPECT_TRUE(fs::is_directory(fs::path(program_.Path()) / "Projects"));
+        const std::string settings = ReadAll(fs::path(program_.Path()) / "Quorvane.cfg");
+        EXPECT_TRUE(settings.starts_with("IDIOMA=english\r\nGRABAR_RESULTADOS=1\r\n")) << settings;
+        EXPECT_TRUE(settings.ends_with("\r\nTIPO_BLOG=WP\r\n")) << settings;
+    }
+
+    testsupport::TempDir program_;
+    testsupport::TempDir work_;
+    testsupport::TempDir site_;
+    testsupport::TempDir scratch_;
+    fs::path exe_;
+};
+
+TEST_F(StartupTest, FetchesLanguageFilesPingsAndSavesAtClose)
+{
+    testsupport::LocalServer server({.filesDir = site_.Path()});
+    ASSERT_TRUE(server.Running());
+    const std::optional<int> code = Run("close", &server, PingSeen);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectFoldersAndSettings();
+    EXPECT_EQ(ReadAll(fs::path(work_.Path()) / "english.iang"), "english language file\n");
+    EXPECT_EQ(ReadAll(fs::path(work_.Path()) / "spanish.iang"), "spanish language file\n");
+    EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "spanish.iang"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].target, kEnglishTarget);
+    EXPECT_EQ(requests[1].target, kSpanishTarget);
+    EXPECT_EQ(requests[2].target, kPingTarget);
+}
+
+TEST_F(StartupTest, LanguageFileSizeDecidesTheDownload)
+{
+    const struct {
+        std::size_t bytes;
+        std::size_t expectedFetches;
+    } cases[] = {{9, 2}, {10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteAll(fs::path(program_.Path()) / "spanish.iang", std::string(c.bytes, 'x'));
+        fs::remove(fs::path(scratch_.Path()) / "go");
+        fs::remove(fs::path(scratch_.Path()) / "result");
+        testsupport::LocalServer server({.filesDir = site_.Path()});
+        ASSERT_TRUE(server.Running());
+        const std::optional<int> code = Run("quit", &server, PingSeen);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(server.CountRequests(kEnglishTarget) + server.CountRequests(kSpanishTarget), c.expectedFetches);
+        EXPECT_EQ(server.CountRequests(kPingTarget), 1u);
+        ExpectFoldersAndSettings();
+    }
+}
+
+TEST_F(StartupTest, StartsAndEndsWithoutTheSite)
+{
+    const std::optional<int> code = Run("close", nullptr, nullptr);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectFoldersAndSettings();
+    EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "english.iang"));
+    EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "spanish.iang"));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "extract/clean_html.h"
+#include "extract/regex_replace.h"
+#include "extract/text_helpers.h"
+
+#include "platform/regex.h"
+#include "platform/utf8.h"
+#include "reference_chain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using extract::CleanHtml;
+using extract::RenameLinkTags;
+using extract::ReplaceRegex;
+
+constexpr std::uint32_t kStep = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
+
+const std::string kArticle =
+    "<h1>My Title</h1>\r\n\r\n<p style=\"text-align: center;\">Intro with <strong>bold</strong> and a "
+    "<a href=\"https://…/guide/\" target=\"_blank\" rel=\"noopener\">guide</a>.</p><p><img "
+    "src=\"https://…/wp-content/uploads/2020/05/photo.jpg\" alt=\"Photo\" width=\"600\" height=\"400\" "
+    "class=\"aligncenter size-full\" /></p><h2 id=\"part-1\"><span id=\"Part_1\">Part 1</span></h2><ul><li>One</li>"
+    "<li>Two&nbsp;items</li></ul><p>See <a href=\"/other-post/\">other post</a> now.</p><div "
+    "class=\"sharedaddy\"><h3 class=\"sd-title\">Share</h3></div>";
+
+struct FlagsRow {
+    bool formatting, scripts, images, links, tables;
+    std::string expected;
+};
+
+TEST(CleanHtml, WorkedExample)
+{
+    const FlagsRow rows[] = {
+        {true, true, true, true, false,
+         "<h1>My Title</h1>\n<p>Intro with <strong>bold</strong> and a <a href=\"https://…/guide/\">guide</a>.</p>\n"
+         "<p><img src=\"https://…/wp-content/uploads/2020/05/photo.jpg\" alt=\"Photo\" height=\"400\"></p>\n"
+         "<h2>Part 1</h2>\n<ul>\n<li>One</li>\n<li>Twoitems</li>\n</ul>\n<p>See other post now.</p>\n<h3>Share</h3>\n"},
+        {true, true, false, false, false,
+         "<h1>My Title</h1>\n<p>Intro with <strong>bold</strong> and a guide.</p>\n<h2>Part 1</h2>\n<ul>\n"
+         "<li>One</li>\n<li>Twoitems</li>\n</ul>\n<p>See other post now.</p>\n<h3>Share</h3>\n"},
+        {false, true, false, false, false,
+         "My Title\nIntro with bold and a guide.\nPart 1\nOne\nTwoitems\nSee other post now.\nShare\n"},
+    };
+    for (const FlagsRow& r : rows)
+        EXPECT_EQ(CleanHtml(kArticle, r.formatting, r.scripts, r.images, r.links, r.tables), r.expected)
+            << r.formatting << r.images << r.links;
+}
+
+// The page worker's document and its word count: 7 words, of which the title's 2 spaces
+// are taken off by the worker.
+TEST(CleanHtml, DocumentAndWordCount)
+{
+    const std::string doc = "<h1>My First Post</h1>\r\n\r\n<p>Hello world.</p><p>Second paragraph.</p>";
+    EXPECT_EQ(CleanHtml(doc, true, true, false, false, false),
+              "<h1>My First Post</h1>\n<p>Hello world.</p>\n<p>Second paragraph.</p>\n");
+    EXPECT_EQ(extract::CountWords(CleanHtml(doc, false, true, false, false, false), "w"), 7);
+}
+
+struct CleanRow {
+    std::string html;
+    bool formatting, images, links, tables;
+    std::string expected;
+};
+
+TEST(CleanHtml, EdgeCases)
+{
+    const CleanRow rows[] = {
+        // A class before src takes the src along; the bare image goes with the paragraph's end tag.
+        // Its line break stays only when a block tag follows.
+        {"<p><img class=\"aligncenter\" src=\"https://…/x.jpg\" /></p>", true, true, true, false, "<p>"},
+        {"<p><img class=\"aligncenter\" src=\"https://…/x.jpg\" /></p><p>n</p>", true, true, true, false,
+         "<p>\n<p>n</p>\n"},
+        {"<p><img class=\"aligncenter\" src=\"https://…/x.jpg\" /></p>more", true, true, true, false, "<p>more"},
+        // One match of the empty-element step ends its loop: the emptied paragraph stays.
+        {"<div><p><b></b></p></div>t", true, false, false, false, "<p></p>\nt"},
+        {"a&nbsp;b", true, false, false, false, "ab"},
+        {"if a < b then c > d", true, false, false, false, "if a < b then c> d"},
+        {"if a < b then c > d", false, false, false, false, "if a  d"},
+        {"<header>H</header><p>x</p></head>y", true, false, false, false, "y"},
+        {"<p data-id=\"5\">x</p>", true, false, false, false, "<p data->x</p>\n"},
+        // A single-quoted href is seen by none of the href patterns.
+        {"<p><a href='/rel/'>l</a></p>", true, false, true, false, "<p><a href='/rel/'>l</a></p>\n"},
+        {"<p><a href='/rel/'>l</a></p>", true, false, false, false, "<p>l</p>\n"},
+        {"<p><a class=\"x\" href=\"https://…/p\">l</a></p>", true, false, true, false, "<p>l</p>\n"},
+        {"<p><a title=\"t\" href=\"https://…/q\">m</a></p>", true, false, true, false, "<p>m</p>\n"},
+        {"<pre>code</pre><hr><table><tr><td>1</td></tr></table>", true, false, false, false, "<pre>code</pre>1"},
+        {"<pre>code</pre><hr><table><tr><td>1</td></tr></table>", true, false, false, true,
+         "<pre>code</pre><table><tr><td>1</td></tr></table>"},
+        {"<H2 id=\"x\">Head</H2>", true, false, false, false, "Head</h2>\n"},
+        // Content with "<": the tags go in the element step and the code stays as text.
+        {"<p><script>if (a<b) x();</script></p>", true, false, false, false, "<p>if (a<b) x();</p>\n"},
+        {"<p><script>x();</script>y</p>", true, false, false, false, "<p>y</p>\n"},
+        {"<STYLE>b{}</style><p>z</p>", true, false, false, false, "<p>z</p>\n"},
+        // A comment counts as an opening tag for the empty-element step.
+        {"<!DOCTYPE html><p>x<!-- c --></p>", true, false, false, false, "<p>x\n"},
+        {"<p>x<!-- c -->y</p>", true, false, false, false, "<p>xy</p>\n"},
+        {"<p>A <A HREF=\"https://h/\">up</A> b</p>", true, false, true, false, "<p>A <a HREF=\"https://h/\">up</a> b</p>\n"},
+        {"<p><aside>n</aside><abbr>m</abbr></p>", true, false, true, false, "<p>nm</p>\n"},
+        {"", true, true, true, true, ""},
+    };
+    for (const CleanRow& r : rows)
+        EXPECT_EQ(CleanHtml(r.html, r.formatting, true, r.images, r.links, r.tables), r.expected) << r.html;
+}
+
+TEST(ReplaceRegex, AnotherPassOnlyAfterTwoOrMoreMatches)
+{
+    // One match: the pair uncovered by its removal stays.
+    EXPECT_EQ(ReplaceRegex("<a<ab>b>", "<ab>", "", kStep), "<ab>");
+    // Two matches: the next pass removes what they uncovered.
+    EXPECT_EQ(ReplaceRegex("<a<ab>b><a<ab>b>", "<ab>", "", kStep), "");
+    EXPECT_EQ(ReplaceRegex("<a<a<ab>b>b><a<a<ab>b>b>", "<ab>", "", kStep), "");
+    EXPECT_EQ(ReplaceRegex("a1b22c", R"(\d)", "#", 0), "a#b##c");
+    // Replacements are literal.
+    EXPECT_EQ(ReplaceRegex("x1y", R"((\d))", "$1\\1", 0), "x$1\\1y");
+}
+
+TEST(ReplaceRegex, BadPatternLeavesTextAsItWas)
+{
+    EXPECT_EQ(ReplaceRegex("abc", "(unclosed", "", kStep), "abc");
+}
+
+// A search that runs into PCRE2's match limit stops the step; the step's text stays as it
+// was instead of being cut off at the failing search.
+TEST(ReplaceRegex, MatchLimitLeavesStepText)
+{
+    // Every split of the "=a" run between the alternatives is tried before the unclosed
+    // quote fails the search: exponential, stopped by the limit.
+    std::string hostile = "<p>x</p> <";
+    for (int i = 0; i < 40; ++i)
+        hostile += "=a";
+    hostile += " =\">";
+    const std::string pattern = R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)";
+    EXPECT_EQ(ReplaceRegex(hostile, pattern, "", kStep), hostile);
+    EXPECT_EQ(ReplaceRegex("<p>x</p>", pattern, "", kStep), "x");
+}
+
+TEST(RenameLinkTags, RenamesLinksThatStartWithHref)
+{
+    EXPECT_EQ(RenameLinkTags("<a href=\"1\">x</a> <A  HREF=\"2\">y</A> <a title=\"t\" href=\"3\">z</a>", "a", "z"),
+              "<z href=\"1\">x</z> <z  HREF=\"2\">y</z> <a title=\"t\" href=\"3\">z</a>");
+    EXPECT_EQ(RenameLinkTags("<z href=\"1\">x</z>", "z", "a"), "<a href=\"1\">x</a>");
+    // The element runs to the first closing tag, across lines.
+    EXPECT_EQ(RenameLinkTags("<a href=\"1\">x\n<b>y</b></a></a>", "a", "z"), "<z href=\"1\">x\n<b>y</b></z></a>");
+    // A nested link: the inner element's text is replaced wherever it stands.
+    EXPECT_EQ(RenameLinkTags("<a href=1><a href=2>x</a> <a href=2>x</a>", "a", "z"),
+              reference::RenameLinkTags("<a href=1><a href=2>x</a> <a href=2>x</a>", "a", "z"));
+}
+
+// The in-place renaming and the one-pass blank removal give what the literal rules give.
+TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
+{
+    const char* pieces[] = {"<p>", "</p>", "<a href=\"https://h/x\">", "<a href=\"/r\">", "<A HREF=\"http://y\">",
+                            "<a href=\"https://h/x\">t</a>", "</a>", "</A>", "<a title=\"q\" href=\"http://h\">",
+                            "<a  href=", "</z>", "<z href=\"k\">", "<img src=\"i.jpg\" class=\"c\" />",
+                            "<img src=\"j.png\" width=\"3\">", "<div class=\"d\">", "</div>", "<span id=\"s\">",
+                            "</span>", "<h2 id=\"h\">", "</h2>", "<br />", "<li>", "</li>", "<ul>", "</ul>",
+                            "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
+                            "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
+                            "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\""};
+    reference::RandomMarkup random(pieces, 25, 5);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string html = random.Next();
+        const int flags = round % 32;
+        const bool f[5] = {bool(flags & 1), bool(flags & 2), bool(flags & 4), bool(flags & 8), bool(flags & 16)};
+        const std::string got = CleanHtml(html, f[0], f[1], f[2], f[3], f[4]);
+        ASSERT_EQ(got, reference::CleanHtml(html, f[0], f[1], f[2], f[3], f[4])) << "flags " << flags << ": " << html;
+        ASSERT_TRUE(platform::IsValidUtf8(got));
+    }
+}
+
+// Nested and repeated links, renamed in one pass, against the literal rule.
+TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
+{
+    const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
+                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
+    reference::RandomMarkup random(pieces, 30, 11);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string html = random.Next();
+        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
+        ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+    }
+}
+
+// Ten workers clean at once with the shared compiled patterns and get
+// what one thread gets.
+TEST(CleanHtml, ConcurrentCallsAgree)
+{
+    const std::string expected = reference::CleanHtml(kArticle, true, true, true, true, false);
+    std::vector<std::string> results(10);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                results[t] = CleanHtml(kArticle, true, true, true, true, false);
+        });
+    for (auto& w : workers)
+        w.join();
+    for (const std::string& r : results)
+        EXPECT_EQ(r, expected);
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The maker's web site: one base address for every path the program uses on it.
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+constexpr std::string_view kEnglishLanguageFilePath = "/.soft/.quorvane/english.iang";
+constexpr std::string_view kSpanishLanguageFilePath = "/.soft/.quorvane/spanish.iang";
+constexpr std::string_view kUpdateListPath = "/.soft/.quorvane/lastversion.dat";
+constexpr std::string_view kWgetDownloadPath = "/.soft/DLLS/wget.dat";
+constexpr std::string_view kWgetBrowserPath = "/.soft/varios/wget.dat";
+constexpr std::string_view kUsagePingPath = "/.soft/.stats/?app=QVR";
+
+// "https://quorvane.invalid" (a name that never resolves, so every request fails at once),
+// or the base address in the environment variable QUORVANE_SITE, scheme included. No
+// trailing "/".
+std::string MakersSiteBase();
+// The base address followed by `path` (which begins with "/").
+std::string MakersSiteUrl(std::string_view path);
+
+} // namespace tools
