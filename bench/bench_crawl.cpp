@@ -70,8 +70,8 @@ void PrepareProgramFolder()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::InitGuiRuntime(argc, argv);
 
-    const char* built = std::getenv("QUORVANE_PROGRAM_DIR");
-    const std::string wget = std::string(built != nullptr ? built : "build/program") + "/wget.dat";
+    // The bench runs from build/bench/; the build puts the downloader into build/program/.
+    const std::string wget = platform::ProgramDirectory() + "../program/wget.dat";
     app::ProgramDir = platform::TempDirectory() + "quorvane-bench-crawl/";
     std::filesystem::remove_all(app::ProgramDir);
     std::filesystem::create_directories(app::ProgramDir);

@@ -12,6 +12,12 @@
 
 namespace crawl_test {
 
+// The downloader that the build put into the program folder.
+inline std::string BuiltWget()
+{
+    return std::string(QUORVANE_TEST_PROGRAM_DIR) + "/wget.dat";
+}
+
 // A fresh temporary folder that serves as the program folder for one test.
 class ProgramDirTest : public ::testing::Test {
 protected:
@@ -42,6 +48,8 @@ protected:
         std::ifstream in(dir_ / name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // A copy of its own: ending stray downloaders must not touch other tests' crawls.
+    void CopyWget() const { std::filesystem::copy_file(BuiltWget(), dir_ / "wget.dat"); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
     void MakeFolder(const std::string& name) const { std::filesystem::create_directories(dir_ / name); }
 

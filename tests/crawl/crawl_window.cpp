@@ -11,26 +11,14 @@
 #include "platform/gui_testing.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 namespace crawl_test {
 
-namespace {
-
-std::string ProgramWget()
-{
-    const char* dir = std::getenv("QUORVANE_PROGRAM_DIR");
-    return std::string(dir != nullptr ? dir : "build/program") + "/wget.dat";
-}
-
-} // namespace
-
 void CrawlWindowTest::SetUp()
 {
     ProgramDirTest::SetUp();
-    // A copy of its own: ending stray downloaders must not touch other tests' crawls.
-    std::filesystem::copy_file(ProgramWget(), dir_ / "wget.dat");
+    CopyWget();
     app::SitesDir = app::ProgramDir + "Sites/";
     app::CreateMessages();
     app::LoadLanguage("english");

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -23,8 +22,7 @@ protected:
     void SetUp() override
     {
         ProgramDirTest::SetUp();
-        const char* dir = std::getenv("QUORVANE_PROGRAM_DIR");
-        std::filesystem::copy_file(std::string(dir != nullptr ? dir : "build/program") + "/wget.dat", dir_ / "wget.dat");
+        CopyWget();
         crawl::ResetCrawlJob();
         crawl::CompileDownloaderPatterns();
         app::LoadUrlFilters(1);

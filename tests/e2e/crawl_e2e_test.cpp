@@ -14,6 +14,7 @@
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
+#include "tests/crawl/crawl_test_support.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,10 +55,8 @@ protected:
     {
         savedProgramDir_ = ProgramDir;
         ProgramDir = folder_.Path() + "/";
-        const char* built = std::getenv("QUORVANE_PROGRAM_DIR");
         // A copy of its own: ending stray downloaders must not touch other tests' crawls.
-        std::filesystem::copy_file(std::string(built != nullptr ? built : "build/program") + "/wget.dat",
-                                   ProgramDir + "wget.dat");
+        std::filesystem::copy_file(crawl_test::BuiltWget(), ProgramDir + "wget.dat");
         SitesDir = ProgramDir + "Sites/";
         platform::CreateFolder(SitesDir);
         LoadLanguageTexts();
@@ -200,9 +199,11 @@ TEST_F(CrawlEndToEndTest, KeepBaseUrlShowsTheBaseAndStaysBelowIt)
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[2], "ONLY URLS UNDER[: " + server_->Url("/about/") + " ]");
     EXPECT_EQ(lines[3], " ");
-    for (const std::string& line : lines)
-        if (WithoutTime(line).starts_with("[ADDED] "))
+    for (const std::string& line : lines) {
+        if (WithoutTime(line).starts_with("[ADDED] ")) {
             EXPECT_TRUE(WithoutTime(line).starts_with("[ADDED] " + server_->Url("/about"))) << line;
+        }
+    }
 }
 
 TEST_F(CrawlEndToEndTest, BadUrlsAndRefusedHostsTouchNoFolder)
