@@ -1,5 +1,7 @@
 #include "extract/line_breaks.h"
 
+#include "extract/find_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -51,10 +53,11 @@ std::size_t Find(std::string_view text, char c, std::size_t from)
 template <std::size_t N>
 int TagAt(std::string_view text, std::size_t at, const std::array<std::string_view, N>& list)
 {
-    if (at >= text.size() || text[at] != '<')
+    if (at + 1 >= text.size() || text[at] != '<')
         return -1;
+    const char second = Lower(text[at + 1]);
     for (std::size_t k = 0; k < N; ++k)
-        if (MatchesNoCase(text, at, list[k]))
+        if (list[k][1] == second && MatchesNoCase(text, at, list[k]))
             return static_cast<int>(k);
     return -1;
 }
@@ -167,27 +170,32 @@ std::string MapSpecialCharacters(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c != 0xE2 && c != 0xC2)
+            continue;
+        std::size_t length = 0;
+        char with = '"';
         if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
             const auto c3 = static_cast<unsigned char>(text[i + 2]);
             if (c3 == 0xA8) { // U+2028
-                out.push_back('\n');
-                i += 2;
-                continue;
-            }
-            if (c3 == 0x9C || c3 == 0x9D) { // U+201C, U+201D
-                out.push_back('"');
-                i += 2;
-                continue;
+                length = 3;
+                with = '\n';
+            } else if (c3 == 0x9C || c3 == 0x9D) { // U+201C, U+201D
+                length = 3;
             }
         } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x9D) {
-            out.push_back('"'); // U+009D
-            ++i;
-            continue;
+            length = 2; // U+009D
         }
-        out.push_back(text[i]);
+        if (length == 0)
+            continue;
+        out.append(text.substr(copied, i - copied));
+        out.push_back(with);
+        i += length - 1;
+        copied = i + 1;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
@@ -201,7 +209,7 @@ std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool 
         gate.append(keep + 1, '\n');
     else
         gate.insert(0, keep + 1, '\n');
-    if (text.find(gate) == std::string_view::npos)
+    if (FindText(text, gate) == std::string_view::npos)
         return std::string(text);
     std::string out;
     out.reserve(text.size());

@@ -3,6 +3,7 @@
 #include "platform/utf8.h"
 
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace extract {
@@ -22,41 +23,57 @@ std::string RenamedElement(std::string_view element, std::string_view from, std:
 }
 
 // One renaming pass. The rule is: for each match in turn, replace every exact occurrence of
-// its text in the html by the renamed text. When no match holds "</to>" and no match holds a
-// second "<from" (a nested link), the occurrences of a match text are exactly the matches
-// with that same text, so renaming each match in place gives the same html in one linear
-// pass; otherwise the rule is followed literally.
+// its text in the html by the renamed text, which takes one whole-html search per match.
+// When no match holds "</to>", an occurrence of a match text can only be a match or the tail
+// of one (a link nested in a link: the text from an inner "<from" to the shared closing tag),
+// and renaming a tail or a whole match removes every other occurrence inside that match. So
+// each match is renamed once, from the start of the earliest-listed match text that is one of
+// its tails: one pass over the html gives the rule's result. Otherwise the rule is followed
+// literally.
 std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& matches, std::string_view from,
                        std::string_view to)
 {
+    const std::string_view h = html;
+    auto text = [&](const RegexMatch& m) { return h.substr(m.start(), m.end() - m.start()); };
     const std::string closeTo = "</" + std::string(to) + ">";
     const std::string openFrom = "<" + std::string(from);
-    bool inPlace = !platform::EqualsNoCase(from, to);
-    for (const RegexMatch& m : matches) {
-        if (!inPlace)
-            break;
-        const std::string_view text = std::string_view(html).substr(m.start(), m.end() - m.start());
-        inPlace = text.find(closeTo) == std::string_view::npos &&
-                  platform::FindNoCase(text, openFrom, 1) == std::string_view::npos;
-    }
-    if (inPlace) {
-        std::string out;
-        out.reserve(html.size() + matches.size() * 4);
-        std::size_t copied = 0;
+    bool tailsOnly = !platform::EqualsNoCase(from, to);
+    for (const RegexMatch& m : matches)
+        tailsOnly = tailsOnly && text(m).find(closeTo) == std::string_view::npos;
+
+    if (!tailsOnly) {
+        std::string current = html;
         for (const RegexMatch& m : matches) {
-            out.append(html, copied, m.start() - copied);
-            out += RenamedElement(std::string_view(html).substr(m.start(), m.end() - m.start()), from, to);
-            copied = m.end();
+            const std::string element(text(m));
+            current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
         }
-        out.append(html, copied);
-        return out;
+        return current;
     }
-    std::string current = html;
+
+    std::unordered_map<std::string_view, std::size_t> firstListed;
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        firstListed.emplace(text(matches[i]), i);
+    std::string out;
+    out.reserve(html.size() + matches.size() * 4);
+    std::size_t copied = 0;
     for (const RegexMatch& m : matches) {
-        const std::string element = html.substr(m.start(), m.end() - m.start());
-        current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
+        const std::string_view element = text(m);
+        std::size_t best = firstListed.at(element);
+        std::size_t bestStart = m.start();
+        for (std::size_t at = platform::FindNoCase(element, openFrom, 1); at != std::string_view::npos;
+             at = platform::FindNoCase(element, openFrom, at + 1)) {
+            const auto hit = firstListed.find(element.substr(at));
+            if (hit != firstListed.end() && hit->second < best) {
+                best = hit->second;
+                bestStart = m.start() + at;
+            }
+        }
+        out.append(html, copied, bestStart - copied);
+        out += RenamedElement(h.substr(bestStart, m.end() - bestStart), from, to);
+        copied = m.end();
     }
-    return current;
+    out.append(html, copied);
+    return out;
 }
 
 } // namespace

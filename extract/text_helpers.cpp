@@ -1,5 +1,6 @@
 #include "extract/text_helpers.h"
 
+#include "extract/find_text.h"
 #include "platform/utf8.h"
 
 namespace extract {
@@ -10,7 +11,7 @@ std::string ExtractBetween(std::string_view text, std::string_view start, std::s
     if (text.empty() || start.empty() || end.empty())
         return {};
     auto find = [&](std::string_view what, std::size_t from) {
-        return ignoreCase ? platform::FindNoCase(text, what, from) : text.find(what, from);
+        return ignoreCase ? platform::FindNoCase(text, what, from) : FindText(text, what, from);
     };
     const std::size_t s = find(start, 0);
     if (s == std::string_view::npos)

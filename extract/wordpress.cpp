@@ -1,5 +1,6 @@
 #include "extract/wordpress.h"
 
+#include "extract/find_text.h"
 #include "extract/text_helpers.h"
 #include "platform/utf8.h"
 
@@ -33,7 +34,7 @@ std::string SingleQuoted(std::string_view marker)
     return s;
 }
 
-bool Contains(std::string_view text, std::string_view what) { return text.find(what) != npos; }
+bool Contains(std::string_view text, std::string_view what) { return FindText(text, what) != npos; }
 
 // The text behind the first ">" (all of it when there is none).
 std::string_view BehindFirstTagEnd(std::string_view text)
@@ -50,8 +51,8 @@ std::string TitleFromHeading(std::string_view page, std::string_view m)
     if (!h.empty()) {
         x = std::string(kResidual) + std::string(m) + h;
     } else {
-        const std::size_t at = page.find(m);
-        if (at != npos && page.find(kEntryContent, at) == npos)
+        const std::size_t at = FindText(page, m);
+        if (at != npos && FindText(page, kEntryContent, at) == npos)
             x = std::string(kResidual) + std::string(m) + ExtractBetween(page, m, kHeadingEnd) + std::string(kHeadingEnd);
     }
     const std::string t = ExtractBetween(x, m, kHeadingEnd);
@@ -81,7 +82,7 @@ std::string FindTitle(std::string_view page)
 std::vector<std::size_t> Occurrences(std::string_view text, std::string_view what)
 {
     std::vector<std::size_t> at;
-    for (std::size_t p = text.find(what); p != npos; p = text.find(what, p + 1))
+    for (std::size_t p = FindText(text, what); p != npos; p = FindText(text, what, p + 1))
         at.push_back(p);
     return at;
 }
@@ -99,7 +100,7 @@ std::size_t DivisionWalk(std::string_view k)
     std::size_t c = npos;
     for (;;) {
         o = o == opens.size() ? 0 : o + 1;
-        c = k.find("</div>", c == npos ? 0 : c + 1);
+        c = FindText(k, "</div>", c == npos ? 0 : c + 1);
         if (c == npos)
             return npos;
         if (o < opens.size() && c < opens[o])
@@ -141,7 +142,7 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
 
     std::string_view p = page;
     std::string article;
-    if (const std::size_t first = page.find("</article>"); first != npos && page.find("</article>", first + 1) == npos) {
+    if (const std::size_t first = FindText(page, "</article>"); first != npos && FindText(page, "</article>", first + 1) == npos) {
         for (const std::string_view marker : {std::string_view("<article "), std::string_view("<article>")}) {
             article = ExtractBetween(page, marker, "</article>");
             if (!article.empty()) {
@@ -160,7 +161,7 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
     for (int pass = 0; pass < 2 && !cut; ++pass) {
         for (const std::string_view marker : kContentMarkers) {
             const std::string m = pass == 0 ? std::string(marker) : SingleQuoted(marker);
-            const std::size_t at = k.find(m);
+            const std::size_t at = FindText(k, m);
             if (at == npos)
                 continue;
             found = true;
@@ -176,7 +177,7 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
     }
 
     for (const std::string_view end : kEndMarkers)
-        if (const std::size_t at = k.find(end); at != npos)
+        if (const std::size_t at = FindText(k, end); at != npos)
             k.resize(at);
 
     if (!found && k.empty())

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -161,19 +162,46 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
                             "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
                             "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
                             "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\""};
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(0, 25);
+    reference::RandomMarkup random(pieces, 25, 5);
     for (int round = 0; round < 3000; ++round) {
-        std::string html;
-        for (int n = length(rng); n > 0; --n)
-            html += pieces[pick(rng)];
+        const std::string html = random.Next();
         const int flags = round % 32;
         const bool f[5] = {bool(flags & 1), bool(flags & 2), bool(flags & 4), bool(flags & 8), bool(flags & 16)};
         const std::string got = CleanHtml(html, f[0], f[1], f[2], f[3], f[4]);
         ASSERT_EQ(got, reference::CleanHtml(html, f[0], f[1], f[2], f[3], f[4])) << "flags " << flags << ": " << html;
         ASSERT_TRUE(platform::IsValidUtf8(got));
     }
+}
+
+// Nested and repeated links, renamed in one pass, against the literal rule.
+TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
+{
+    const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
+                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
+    reference::RandomMarkup random(pieces, 30, 11);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string html = random.Next();
+        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
+        ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+    }
+}
+
+// Ten workers clean at once with the shared compiled patterns and get
+// what one thread gets.
+TEST(CleanHtml, ConcurrentCallsAgree)
+{
+    const std::string expected = reference::CleanHtml(kArticle, true, true, true, true, false);
+    std::vector<std::string> results(10);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < results.size(); ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                results[t] = CleanHtml(kArticle, true, true, true, true, false);
+        });
+    for (auto& w : workers)
+        w.join();
+    for (const std::string& r : results)
+        EXPECT_EQ(r, expected);
 }
 
 } // namespace

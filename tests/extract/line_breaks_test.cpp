@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -66,13 +65,9 @@ TEST(NormalizeLineBreaks, MatchesLiteralLoopsOnRandomText)
                             "<ol>", "</OL>", "\n",    "\n",         "\n",     "\r",      " ",      " ",
                             "\t",   "x",     "ab",    "\u2028",     "\u201C", "\u201D",  "\xC2\x9D", "<div>",
                             "<p class=\"x\">", "<", ">", "\t \n", "\t \n\t \n", "é"};
-    std::mt19937 rng(20261214);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<int> length(0, 30);
+    reference::RandomMarkup random(pieces, 30, 20261214);
     for (int round = 0; round < 20000; ++round) {
-        std::string input;
-        for (int n = length(rng); n > 0; --n)
-            input += pieces[pick(rng)];
+        const std::string input = random.Next();
         const std::string got = NormalizeLineBreaks(input);
         ASSERT_EQ(got, reference::NormalizeLineBreaks(input)) << "input: " << input;
         ASSERT_TRUE(platform::IsValidUtf8(got));

@@ -6,11 +6,33 @@
 #include "platform/regex.h"
 #include "platform/utf8.h"
 
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace reference {
+
+// Up to `most` pieces picked at random and joined: inputs for comparing against the literal forms.
+class RandomMarkup {
+public:
+    RandomMarkup(std::span<const char* const> pieces, int most, unsigned seed)
+        : pieces_(pieces), pick_(0, pieces.size() - 1), length_(0, most), rng_(seed) {}
+    std::string Next()
+    {
+        std::string text;
+        for (int n = length_(rng_); n > 0; --n)
+            text += pieces_[pick_(rng_)];
+        return text;
+    }
+
+private:
+    std::span<const char* const> pieces_;
+    std::uniform_int_distribution<std::size_t> pick_;
+    std::uniform_int_distribution<int> length_;
+    std::mt19937 rng_;
+};
 
 inline std::vector<std::string> Split(std::string_view list)
 {
