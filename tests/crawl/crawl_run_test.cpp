@@ -144,6 +144,18 @@ TEST_F(CrawlRunTest, KeepBaseUrlAddsTheBaseLineAndStaysBelowIt)
         EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/about"))) << line;
 }
 
+TEST_F(CrawlRunTest, CapitalsInTheHostNameTheFolderButNotTheDownload)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    StartWith("http://LocalHost:" + std::to_string(server.Port()) + "/");
+    const std::vector<std::string> added = LinesStartingWith(Lines(LogFileText("LocalHost")), "[ADDED] ");
+    ASSERT_FALSE(added.empty());
+    EXPECT_TRUE(added[0].starts_with("[ADDED] http://localhost:" + std::to_string(server.Port()) + "/, [TEMPFILE]" +
+                                     SiteFolder("LocalHost")))
+        << added[0];
+}
+
 TEST_F(CrawlRunTest, LinkCheckPassRunsOncePerPageAndAddsNothing)
 {
     testsupport::LocalServer server(testsupport::BlogSite(3));
