@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/settings_vars.h"
+#include "app/start_scrape.h"
 #include "app/language.h"
 
 #include <string>
@@ -118,6 +119,7 @@ void DispatchGadgetEvent(int gadget)
         BlogType = "DESCONOCIDO";
         break;
     case ButtonIniciar:
+        StartScrape();
         break;
     case ButtonLogsClear:
         platform::SetGadgetText(EditorLogs, "");

@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/settings_vars.h"
+#include "app/url_filters.h"
+#include "crawl/crawl_job.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -95,6 +97,7 @@ void EndProgram()
 void Main(int& argc, char** argv)
 {
     platform::InitGuiRuntime(argc, argv);
+    crawl::ResetCrawlJob();
     SetUpProgramFolders();
     FetchLanguageFilesIfMissing();
     AnchorWindows.clear();
@@ -104,6 +107,9 @@ void Main(int& argc, char** argv)
     LoadLanguageTexts();
     platform::BindWindowResized(OnWindowResized);
     UrlFilterText.clear();
+    LoadUrlFilters(0);
+    BuildUrlFilterRegex();
+    crawl::MainWaiting = 0;
     DonateLinkText.clear();
 
     if (OpenMainWindow(0, 0, 800, 600,

@@ -29,7 +29,7 @@ void ResetCrawlJob()
     job.Added = job.Saved = job.Images = 0;
     job.Results.clear();
     job.LogGadget = job.StatusGadgetFlag = 0;
-    job.LogFile.reset();
+    job.LogFile.Close();
 }
 
 } // namespace crawl

@@ -4,8 +4,8 @@
 // every crawl and read by every thread of the crawl.
 #include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <memory>
+#include "platform/output_file.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,9 +23,6 @@ struct STRDatosURL {
     std::string Imagenes;            // saved image paths, each followed by LF, or "[NOIMAGENES]"
     std::int64_t numPalabras = 0;    // the document's word count
 };
-
-// The run's log file: UTF-8 without byte-order mark, lines ended by CR LF, oldest first.
-using LogFileHandle = std::unique_ptr<std::ofstream>;
 
 struct STRCrawlJob {
     std::int64_t StartTime = 0; // seconds since 1970 on the local clock
@@ -52,7 +49,7 @@ struct STRCrawlJob {
     std::vector<STRDatosURL> Results; // appended under CrawlJobLock by the page workers
     std::int64_t LogGadget = 0;        // 0 until the first Start, then 43
     std::int64_t StatusGadgetFlag = 0; // non-zero lets UpdateCounters write control 23
-    LogFileHandle LogFile;             // null when none is open
+    platform::OutputFile LogFile;      // the run's log file, held exclusively while open
 };
 
 // The parameter block of one run, filled by the crawl run before the crawl thread starts.

@@ -7,7 +7,9 @@
 #include <QStyleFactory>
 
 #include <atomic>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -15,6 +17,54 @@ namespace gui_detail {
 namespace {
 
 std::atomic<std::thread::id> guiThread{};
+
+// A call that another thread asked the GUI thread to make; the asker waits for `done`.
+struct PendingCall {
+    const std::function<void()>* fn = nullptr;
+    std::promise<void> done;
+};
+
+std::mutex& PendingMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::deque<std::unique_ptr<PendingCall>>& PendingCalls()
+{
+    static auto* calls = new std::deque<std::unique_ptr<PendingCall>>;
+    return *calls;
+}
+
+void RunPendingCalls()
+{
+    for (;;) {
+        std::unique_ptr<PendingCall> call;
+        {
+            const std::lock_guard<std::mutex> lock(PendingMutex());
+            if (PendingCalls().empty())
+                return;
+            call = std::move(PendingCalls().front());
+            PendingCalls().pop_front();
+        }
+        (*call->fn)();
+        call->done.set_value();
+    }
+}
+
+// Runs the pending calls on the GUI thread. Woken through a queued call by name, so that the
+// only memory the asking thread hands over is our own queue, under its mutex.
+class CallRunner : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void RunCalls() { RunPendingCalls(); }
+};
+
+CallRunner*& Runner()
+{
+    static CallRunner* runner = nullptr;
+    return runner;
+}
 
 } // namespace
 
@@ -57,9 +107,13 @@ void InitGuiRuntime(int& argc, char** argv)
         return;
     guiThread = std::this_thread::get_id();
     rt.app = std::make_unique<QApplication>(argc, argv);
-    // Controls without a font of their own use the default GUI font of the layout's design.
+    // The same look on every desktop and offscreen: one style, its own palette, and the
+    // default GUI font of the layout's design for controls without a font of their own.
+    if (QStyle* fusion = QApplication::setStyle(QStringLiteral("Fusion")))
+        QApplication::setPalette(fusion->standardPalette());
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
     rt.classicStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
+    Runner() = new CallRunner;
 }
 
 void ReleaseGuiRuntime()
@@ -72,7 +126,13 @@ void ReleaseGuiRuntime()
     rt.queue.clear();
     rt.resizeHandler = nullptr;
     rt.lists.clear();
+    {
+        const std::lock_guard<std::mutex> lock(PendingMutex());
+        PendingCalls().clear();
+    }
     rt.classicStyle.reset(); // after the widgets that used it
+    delete Runner();
+    Runner() = nullptr;
     rt.app.reset();
     guiThread = std::thread::id{};
 }
@@ -98,21 +158,23 @@ void RunOnGuiThread(const std::function<void()>& fn)
         fn();
         return;
     }
-    QApplication* app = State().app.get();
-    if (app == nullptr)
+    if (Runner() == nullptr)
         return;
-    // The promise is shared with the queued call: when the call is destroyed unrun (the
-    // application goes away), the broken promise still releases the caller.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    QMetaObject::invokeMethod(
-        app,
-        [&fn, done] {
-            fn();
-            done->set_value();
-        },
-        Qt::QueuedConnection);
+    // The call travels in a queue of our own, under a standard mutex, so that what it refers to
+    // is handed over in a way that thread checkers see; Qt's event only wakes the GUI thread.
+    // Only the queue owns the call: when it is dropped unmade, the broken promise still
+    // releases the asker.
+    auto call = std::make_unique<PendingCall>();
+    call->fn = &fn;
+    std::future<void> finished = call->done.get_future();
+    {
+        const std::lock_guard<std::mutex> lock(PendingMutex());
+        PendingCalls().push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(Runner(), "RunCalls", Qt::QueuedConnection);
     finished.wait();
 }
 
 } // namespace platform
+
+#include "gui_runtime.moc"

@@ -12,13 +12,18 @@
 namespace platform {
 namespace {
 
+void PostPress(QWidget* target, QPoint at)
+{
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at),
+                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+}
+
 void PostClick(QWidget* target, QPoint at)
 {
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                    Qt::LeftButton, Qt::NoModifier));
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+    PostPress(target, at);
+    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
                                                     Qt::NoButton, Qt::NoModifier));
 }
 
@@ -38,6 +43,12 @@ void SimulateLeftClick(int gadget, int x, int y)
     if (x >= 0 && y >= 0)
         at = QPoint(x, y);
     PostClick(record->widget, at);
+}
+
+void SimulateLeftPress(int gadget)
+{
+    if (GadgetRecord* record = FindGadget(gadget))
+        PostPress(record->widget, record->widget->rect().center());
 }
 
 void SimulateWindowClick(int window, int x, int y)

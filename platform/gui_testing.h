@@ -17,6 +17,8 @@ void SetBrowserOpener(std::function<void(const std::string& url)> opener);
 // events, as real input would. Call on the GUI thread.
 // Press and release at x, y inside the gadget (-1: its centre, or the mark of a check box).
 void SimulateLeftClick(int gadget, int x = -1, int y = -1);
+// Press without release: the gadget stays pressed until SimulateLeftClick or another press.
+void SimulateLeftPress(int gadget);
 void SimulateWindowClick(int window, int x, int y);    // on the window's surface
 void SimulateCloseRequest(int window);
 void SimulateUserResize(int window, int innerWidth, int innerHeight);

@@ -268,8 +268,10 @@ TEST_F(MainWindowTest, ClearLogDonateAndIdleStart)
     EXPECT_EQ(browsed_[0], "https://quorvane.invalid/donate/");
     EXPECT_EQ(DonateLinkText, "");
 
+    // Start with an empty URL field: the Start handler's URL check answers.
     ASSERT_TRUE(Click(ButtonIniciar));
-    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Info");
 }
 
 TEST_F(MainWindowTest, CloseRequestEndsTheLoop)

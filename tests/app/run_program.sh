@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the real program under Xvfb and ends it as a user would.
+# Runs the real program on a private X server (Xvfb) and ends it as a user would.
 #
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE close|quit
 #
@@ -11,39 +11,47 @@ set -u
 exe=$1 workdir=$2 go=$3 result=$4 how=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  exe=$1 workdir=$2 go=$3 result=$4 how=$5 here=$6
-  cd "$workdir" || exit 1
-  QT_QPA_PLATFORM=xcb "$exe" &
-  pid=$!
-  window=""
-  for _ in $(seq 1 600); do
-    window=$(xdotool search --onlyvisible --name "^Quorvane - v2\.6a$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  for _ in $(seq 1 600); do
-    [ -e "$go" ] && break
-    sleep 0.1
-  done
-  if [ -n "$window" ]; then
-    if [ "$how" = quit ]; then
-      # The quit button: container 1 at (10, 5), the button at (705, 15), 65 x 45.
-      xdotool mousemove --window "$window" 747 42 click 1
-    else
-      /usr/bin/python3 "$here/close_window.py" "$window"
-    fi
-  fi
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    echo timeout > "$result"
+# The server picks a free display itself, so tests running side by side never collide.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -f "$displayfile"' EXIT
+for _ in $(seq 1 200); do
+  [ -s "$displayfile" ] && break
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$displayfile")"
+
+cd "$workdir" || exit 1
+QT_QPA_PLATFORM=xcb "$exe" &
+pid=$!
+window=""
+for _ in $(seq 1 600); do
+  window=$(xdotool search --onlyvisible --name '^Quorvane - v2\.6a$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+for _ in $(seq 1 600); do
+  [ -e "$go" ] && break
+  sleep 0.1
+done
+if [ -n "$window" ]; then
+  if [ "$how" = quit ]; then
+    # The quit button: container 1 at (10, 5), the button at (705, 15), 65 x 45.
+    xdotool mousemove --window "$window" 747 42 click 1
   else
-    wait "$pid"
-    echo $? > "$result"
+    /usr/bin/python3 "$here/close_window.py" "$window"
   fi
-' _ "$exe" "$workdir" "$go" "$result" "$how" "$here"
+fi
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  echo timeout > "$result"
+else
+  wait "$pid"
+  echo $? > "$result"
+fi

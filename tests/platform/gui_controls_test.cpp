@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -228,6 +229,53 @@ TEST_F(GuiControls, WindowSizeAndPositionFollowResizeWindow)
     EXPECT_EQ(GetWindowTitle(kWindow), "Quorvane - v2.6a");
     EXPECT_EQ(WindowFromHandle(WindowHandle(kWindow)), kWindow);
     EXPECT_EQ(WindowFromHandle(GadgetHandle(40)), 0);
+}
+
+// The bounding box of the strongly blue pixels (image 4's disc; the button's face and bevel
+// are grey whether pressed or not).
+struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+Box BlueBox(const DecodedImage& grab, int x0, int y0, int w, int h)
+{
+    Box box;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::uint32_t p = grab.pixels[std::size_t(y) * std::size_t(grab.width) + std::size_t(x)];
+            const int red = int((p >> 16) & 0xFF), blue = int(p & 0xFF);
+            if (blue > red + 80) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
+TEST_F(GuiControls, ImageButtonShowsItsImageCentredAndShiftedWhilePressed)
+{
+    DrainWindowEvents();
+    const std::string path = OutputPath("gui_image_button.png");
+    ASSERT_TRUE(GrabWindowToPng(kWindow, path));
+    const auto normal = DecodePng(ReadFile(path));
+    ASSERT_TRUE(normal.has_value());
+    // Button 13 (45 x 45 at 555, 15 in the top bar at 10, 5) shows the 28 x 28 image 4.
+    const Box at = BlueBox(*normal, 10 + 555, 5 + 15, 45, 45);
+    EXPECT_LE(std::abs((at.left + at.right) / 2 - (10 + 555 + 22)), 1);
+    EXPECT_LE(std::abs((at.top + at.bottom) / 2 - (5 + 15 + 22)), 1);
+
+    SimulateLeftPress(13);
+    DrainWindowEvents();
+    ASSERT_TRUE(GrabWindowToPng(kWindow, path));
+    const auto pressed = DecodePng(ReadFile(path));
+    ASSERT_TRUE(pressed.has_value());
+    const Box down = BlueBox(*pressed, 10 + 555, 5 + 15, 45, 45);
+    EXPECT_EQ(down.left, at.left + 1);
+    EXPECT_EQ(down.top, at.top + 1);
+    SimulateLeftClick(13);
+    EXPECT_EQ(WaitWindowEvent(2000).gadget, 13);
 }
 
 TEST_F(GuiControls, GrabShowsTheColours)

@@ -1,0 +1,178 @@
+#include "crawl/crawl_run.h"
+
+#include "app/frame_globals.h"
+#include "app/language.h"
+#include "crawl/crawl_job.h"
+#include "crawl/crawl_log.h"
+#include "crawl/crawl_thread.h"
+#include "crawl/downloader_log.h"
+#include "crawl/url_canonical.h"
+#include "crawl/url_parts.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace crawl {
+
+namespace {
+
+constexpr std::int64_t SecondsPerDay = 86400;
+
+// A cancel button is disabled and says so a moment before its flag is set.
+void ShowCancelling(int gadget, const char* text)
+{
+    platform::DisableGadget(gadget, true);
+    platform::SetGadgetText(gadget, text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Waits at most 1000 ms for the next window event, in slices, so that the end of the crawl
+// thread is noticed at once.
+void WaitOneEvent(const std::atomic<bool>& ended)
+{
+    const std::int64_t start = platform::MonotonicMs();
+    for (std::int64_t left = 1000; left > 0 && !ended; left = 1000 - (platform::MonotonicMs() - start)) {
+        if (platform::WaitWindowEvent(static_cast<int>(std::min<std::int64_t>(left, 50))).kind !=
+            platform::EventKind::None)
+            return;
+    }
+}
+
+// Runs the crawl thread and keeps the window alive until it has ended: the counters line is
+// refreshed and one window event handled per turn (bound handlers run, others are dropped).
+void RunCrawlThreadAndWait(CrawlParams& params)
+{
+    std::atomic<bool> ended{false};
+    MainWaiting = 1;
+    std::thread worker;
+    try {
+        worker = std::thread([&params, &ended] {
+            CrawlThread(params);
+            ended = true;
+        });
+    } catch (const std::system_error&) {
+        ended = true; // a thread that cannot start counts as ended
+    }
+    while (!ended) {
+        UpdateCounters();
+        WaitOneEvent(ended);
+    }
+    if (worker.joinable())
+        worker.join();
+    MainWaiting = 0;
+}
+
+} // namespace
+
+std::string GetBaseUrl(std::string_view url)
+{
+    const std::size_t slash = url.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(url.substr(0, slash + 1));
+}
+
+std::string ElapsedText(std::int64_t seconds)
+{
+    if (seconds < 0)
+        seconds = 0; // the local clock was put back during the run
+    std::string text = std::to_string(seconds / SecondsPerDay) +
+                       platform::FormatDate("d%hhh%iim%sss", seconds % SecondsPerDay);
+    if (text.starts_with("0d"))
+        text.erase(0, 2);
+    return text;
+}
+
+bool IsUsableSiteFolderName(std::string_view host)
+{
+    if (host.find_first_not_of(". ") == std::string_view::npos)
+        return false;
+    return host.find_first_of("/\\") == std::string_view::npos && host.find('\0') == std::string_view::npos;
+}
+
+int RunCrawl(const std::string& startUrl, std::string sitesFolder)
+{
+    CrawlParams params;
+    CompileDownloaderPatterns();
+    if (sitesFolder.empty() || sitesFolder.back() != '/')
+        sitesFolder += '/';
+
+    const std::string host = GetUrlHost(startUrl);
+    if (!IsUsableSiteFolderName(host)) {
+        WriteLog("[ERROR] The host '" + host + "' cannot name a site folder", true, false, false);
+        FreeDownloaderPatterns();
+        return 0;
+    }
+    SiteDir = sitesFolder + host + "/";
+    ImagesDir = SiteDir + "imagenes/";
+    platform::CreateFolder(sitesFolder);
+    platform::CreateFolder(SiteDir);
+    platform::CreateFolder(ImagesDir);
+
+    const std::string logPath = SiteDir + "$LOGS_" + host + ".txt";
+    CrawlJob.LogFile.Create(logPath);
+
+    CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
+    CrawlJob.Added = 0;
+    CrawlJob.Saved = 0;
+    CrawlJob.Results.clear();
+
+    WriteLog("[" + app::Message(29) + "]", true, true, false);
+    WriteLog(" ", false, true, false);
+    if (CrawlJob.KeepBaseUrl != 0) {
+        WriteLog(app::Message(30) + "[: " + CrawlJob.BaseUrl + " ]", false, true, false);
+        WriteLog(" ", false, true, false);
+    }
+    CrawlJob.StartTime = platform::LocalDateNow();
+    StartUrlNormalized = NormalizeUrl(StripQuotes(startUrl));
+
+    params.StartUrl = StartUrlNormalized;
+    params.KeepBaseUrl = CrawlJob.KeepBaseUrl;
+    params.CheckOutsideBase = CrawlJob.CheckOutsideBase;
+    params.MaxDepth = CrawlJob.MaxDepth;
+    params.SaveResults = CrawlJob.SaveResults;
+    params.OutputDir = SiteDir;
+
+    platform::DeleteFilesIn(SiteDir, logPath);
+    platform::DeleteFilesIn(ImagesDir, logPath);
+
+    RunCrawlThreadAndWait(params);
+
+    // Final pass over the page workers: with none running it only refreshes the counters.
+    CrawlJob.Threads = 0;
+    UpdateCounters();
+    PumpEventsFor(200);
+
+    WriteLog(" ", false, true, false);
+    CrawlJob.EndTime = platform::LocalDateNow();
+    const std::string elapsed = ElapsedText(CrawlJob.EndTime - CrawlJob.StartTime);
+    const int closing = CrawlJob.CancelAll == 0 ? 34 : 35;
+    WriteLog("[" + app::Message(closing) + "] " + app::Message(36) + ": " + elapsed, true, true, false);
+
+    CrawlJob.Results.clear();
+    CrawlJob.LogFile.Close();
+    FreeDownloaderPatterns();
+    return 0;
+}
+
+int StopNewUrls()
+{
+    ShowCancelling(StopNewGadget, "Cancelando nuevas urls...");
+    CrawlJob.CancelNew = 1;
+    return 0;
+}
+
+int CancelCrawl()
+{
+    ShowCancelling(StartGadget, "Cancelando...");
+    CrawlJob.CancelAll = 1;
+    app::CancelRequested = 1;
+    StopNewUrls();
+    return 0;
+}
+
+} // namespace crawl

@@ -1,0 +1,57 @@
+#pragma once
+// Reading the downloader's verbose log: the three patterns, their finders, and the parser that
+// turns the log, chunk by chunk, into (URL, content type, saved file) triples.
+#include "platform/regex.h"
+#include "platform/utf8.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace crawl {
+
+// Compiled once per crawl by CompileDownloaderPatterns, released by FreeDownloaderPatterns.
+extern platform::Regex UrlPattern;
+extern platform::Regex SavedFilePattern;
+extern platform::Regex ContentTypePattern;
+
+void CompileDownloaderPatterns();
+void FreeDownloaderPatterns();
+
+// Each finder returns the first match (or named group) in the text as found, "" when there is
+// none or its pattern is not compiled.
+std::string FindFirstUrl(std::string_view text);
+std::string FindContentType(std::string_view text);
+std::string FindSavedFileName(std::string_view text);
+
+// Byte offset of the first request line ("--", date and time, "--", two spaces, a URL) at or
+// after `from`, in log text whose line breaks have become spaces; npos when there is none.
+std::size_t FindRequestLine(std::string_view text, std::size_t from = 0);
+
+// A page that the downloader saved: its URL, content type and saved file's path, as logged.
+struct DownloadedPage {
+    std::string Url;
+    std::string Type;
+    std::string File;
+
+    bool operator==(const DownloadedPage&) const = default;
+};
+
+// The parser state of one downloader run.
+struct DownloaderLogParser {
+    std::string Pending; // log text not yet consumed
+    std::string FoundUrl;
+    std::string FoundType;
+    std::string FoundFile;
+    platform::Utf8StreamDecoder Decoder; // keeps a sequence split between two reads
+};
+
+// Hands one read of the downloader's output to the parser. With saveResults 0 the log is
+// discarded; otherwise every page completed by this chunk goes to onPage, in log order.
+// A page begins at its request line and ends at its completion line ("' saved ["); a request
+// that saves nothing (an error page, a redirection) ends at the next request line and yields
+// nothing.
+void FeedDownloaderLog(DownloaderLogParser& parser, std::string_view bytes, bool saveResults,
+                       const std::function<void(DownloadedPage&&)>& onPage);
+
+} // namespace crawl

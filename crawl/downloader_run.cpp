@@ -1,0 +1,109 @@
+#include "crawl/downloader_run.h"
+
+#include "app/frame_globals.h"
+#include "app/language.h"
+#include "crawl/crawl_log.h"
+#include "crawl/url_parts.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace crawl {
+
+namespace {
+
+constexpr std::size_t ReadBufferSize = 2048;
+// A turn that found no output sleeps this long, so that waiting for the downloader costs no
+// processor time.
+constexpr auto IdlePause = std::chrono::milliseconds(1);
+
+} // namespace
+
+std::string DownloaderPath()
+{
+    return app::ProgramDir + "wget.dat";
+}
+
+void EndStrayDownloaders()
+{
+    platform::KillProcessesByExecutable(DownloaderPath());
+}
+
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bool& stopButtonEnabled)
+{
+    if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
+        platform::DeleteFile(page.File);
+        return;
+    }
+    WriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File, true, true, true);
+    STRDatosURL record;
+    record.Url = std::move(page.Url);
+    record.filetype = std::move(page.Type);
+    record.ficheroSalidaActual = std::move(page.File);
+    list.push_back(std::move(record));
+    // The button stays enabled until the user clicks it, which also ends this reading, so
+    // enabling it once per downloader run is enough.
+    if (CrawlJob.LogGadget != 0 && !stopButtonEnabled) {
+        platform::DisableGadget(StopNewGadget, false);
+        stopButtonEnabled = true;
+    }
+    // Paces the log view.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ++CrawlJob.Added;
+}
+
+void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
+                   std::vector<STRDatosURL>& list)
+{
+    platform::ChildProcessSpec spec;
+    spec.argv.reserve(arguments.size() + 1);
+    spec.argv.push_back(DownloaderPath());
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    spec.workingFolder = app::ProgramDir;
+    // An English log with plain quotes, whatever the user's language.
+    spec.setEnvironment = {{"LC_ALL", "C"}};
+    spec.unsetEnvironment = {"LANGUAGE"};
+    platform::ChildProcess child;
+    if (!child.Start(spec))
+        return;
+    DownloaderLogParser parser;
+    bool stopButtonEnabled = false;
+    const auto onPage = [&list, &stopButtonEnabled](DownloadedPage&& page) {
+        AddDownloadedPage(std::move(page), list, stopButtonEnabled);
+    };
+    for (;;) {
+        const bool ended = !child.IsRunning();
+        bool readAny = false;
+        // What is waiting now, not what the downloader writes meanwhile: the flags are looked
+        // at between turns.
+        for (std::size_t waiting = child.OutputWaiting(); waiting > 0;) {
+            const std::string bytes = child.ReadAvailable(std::min(waiting, ReadBufferSize));
+            if (bytes.empty())
+                break;
+            readAny = true;
+            waiting -= std::min(waiting, bytes.size());
+            FeedDownloaderLog(parser, bytes, params.SaveResults != 0, onPage);
+        }
+        const bool cancelAll = CrawlJob.CancelAll != 0;
+        const bool cancelNew = CrawlJob.CancelNew != 0;
+        if (cancelAll)
+            WriteLog(app::Message(28) + "...", true, true, true);
+        if (cancelNew) {
+            WriteLog(app::Message(37) + "...", true, true, true);
+            if (CrawlJob.LogGadget != 0)
+                platform::DisableGadget(StopNewGadget, true);
+        }
+        if (cancelAll || cancelNew)
+            return;
+        if (ended && !readAny)
+            return;
+        if (!readAny)
+            std::this_thread::sleep_for(IdlePause);
+    }
+}
+
+} // namespace crawl

@@ -1,0 +1,30 @@
+#pragma once
+// Running GNU Wget ("wget.dat" in the program folder) for the crawl and turning its log into
+// the crawl thread's URL list.
+#include "crawl/crawl_job.h"
+#include "crawl/downloader_log.h"
+
+#include <string>
+#include <vector>
+
+namespace crawl {
+
+// The downloader's program file: ProgramDir + "wget.dat".
+std::string DownloaderPath();
+
+// Ends (and waits for) every running process of this user whose program file is this
+// program's own downloader; other programs of the same name are left alone.
+void EndStrayDownloaders();
+
+// A page the log reader found: a page of the start URL's host becomes a record of the list,
+// with its "[ADDED] " line and count, and enables the stop-adding button unless
+// stopButtonEnabled says it was done; the saved file of a page of another host is deleted.
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bool& stopButtonEnabled);
+
+// Runs the downloader with the given arguments and reads its log until it ends or a cancel
+// flag is seen; with params.SaveResults set, every page saved for the start URL's host is
+// appended to the list. A downloader left running after a cancel is not stopped here.
+void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
+                   std::vector<STRDatosURL>& list);
+
+} // namespace crawl

@@ -1,0 +1,117 @@
+// Log lines, the counters line, the elapsed time and the small texts of a crawl run.
+#include "crawl/crawl_job.h"
+#include "crawl/crawl_log.h"
+#include "crawl/crawl_run.h"
+#include "crawl/downloader_run.h"
+#include "crawl_test_support.h"
+#include "platform/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(CrawlTexts, CountersLine)
+{
+    crawl::CrawlJob.Threads = 3;
+    crawl::CrawlJob.Added = 120;
+    crawl::CrawlJob.Saved = 45;
+    crawl::CrawlJob.Images = 7;
+    crawl::CrawlJob.SaveImages = 0;
+    EXPECT_EQ(crawl::CountersLineText(), "Th: 3 - Added: 120 - Saved: 45 - IMGs: OFF");
+    crawl::CrawlJob.SaveImages = 1;
+    crawl::CrawlJob.Threads = -1;
+    EXPECT_EQ(crawl::CountersLineText(), "Th: -1 - Added: 120 - Saved: 45 - IMGs: 7");
+    crawl::ResetCrawlJob();
+}
+
+TEST(CrawlTexts, ElapsedTime)
+{
+    struct Case {
+        std::int64_t seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "00h00m00s"},          {3723, "01h02m03s"},      {86399, "23h59m59s"},
+        {86400 + 3661, "1d01h01m01s"}, {10 * 86400, "10d00h00m00s"}, {-5, "00h00m00s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crawl::ElapsedText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(CrawlTexts, BaseUrlAndSiteFolderNames)
+{
+    EXPECT_EQ(crawl::GetBaseUrl("https://myblog/a/b"), "https://myblog/a/");
+    EXPECT_EQ(crawl::GetBaseUrl("https://myblog/a/b/"), "https://myblog/a/b/");
+    EXPECT_EQ(crawl::GetBaseUrl("no slash"), "");
+    for (const char* good : {"myblog", "MyBlog.example", "127.0.0.1", "a..b", "x y"})
+        EXPECT_TRUE(crawl::IsUsableSiteFolderName(good)) << good;
+    for (const char* bad : {"", ".", "..", " . ", "a\\b", "a/b"})
+        EXPECT_FALSE(crawl::IsUsableSiteFolderName(bad)) << bad;
+}
+
+TEST(CrawlTexts, LogLineWithAndWithoutTime)
+{
+    EXPECT_EQ(crawl::LogLineText(" ", false), " ");
+    const platform::Regex timed(R"(^\[\d\d:\d\d:\d\d\]: \[ADDED\] x$)");
+    EXPECT_TRUE(platform::RegexFindFirst(timed, crawl::LogLineText("[ADDED] x", true)).has_value())
+        << crawl::LogLineText("[ADDED] x", true);
+}
+
+class CrawlLogFileTest : public crawl_test::ProgramDirTest {
+protected:
+    void TearDown() override
+    {
+        crawl::ResetCrawlJob();
+        crawl::StartUrlNormalized.clear();
+        ProgramDirTest::TearDown();
+    }
+    void OpenLog()
+    {
+        ASSERT_TRUE(crawl::CrawlJob.LogFile.Create(PathOf("log.txt")));
+    }
+};
+
+TEST_F(CrawlLogFileTest, LinesStandInTheFileOldestFirstWithCrLf)
+{
+    OpenLog();
+    crawl::WriteLog("first", false, true, false);
+    crawl::WriteLog(" ", false, true, false);
+    crawl::WriteLog("not in the file", false, false, false);
+    crawl::WriteLog("caf\xC3\xA9", false, true, true);
+    crawl::CrawlJob.LogFile.Close();
+    EXPECT_EQ(ReadFile("log.txt"), "first\r\n \r\ncaf\xC3\xA9\r\n");
+}
+
+TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
+{
+    OpenLog();
+    crawl::StartUrlNormalized = "https://myblog/";
+    WriteFile("index.html", "a");
+    WriteFile("x", "b");
+    std::vector<crawl::STRDatosURL> list;
+    bool enabled = false;
+    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, enabled);
+    crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, enabled);
+    crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, enabled); // no file: harmless
+    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, enabled);      // host case differs
+    crawl::CrawlJob.LogFile.Close();
+
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Url, "https://myblog/");
+    EXPECT_EQ(list[0].filetype, "text/html");
+    EXPECT_EQ(list[0].ficheroSalidaActual, PathOf("index.html"));
+    EXPECT_EQ(list[0].esImagen, 0);
+    EXPECT_EQ(crawl::CrawlJob.Added, 1);
+    EXPECT_TRUE(Exists("index.html"));
+    EXPECT_FALSE(Exists("x"));
+    const std::string log = ReadFile("log.txt");
+    const platform::Regex line(R"(^\[\d\d:\d\d:\d\d\]: \[ADDED\] https://myblog/, \[TEMPFILE\](.*)\r\n$)");
+    const auto m = platform::RegexFindFirst(line, log);
+    ASSERT_TRUE(m.has_value()) << log;
+    EXPECT_EQ(m->Group(log, 1), PathOf("index.html"));
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// Whole crawls of the local test blog through the Start handler: log lines, counters, site
+// folder, cancelling and the stop-adding button, refused URLs.
+#include "app/settings_vars.h"
+#include "crawl/crawl_job.h"
+#include "crawl_window.h"
+#include "tests/support/local_server.h"
+#include "platform/gui.h"
+#include "platform/gui_testing.h"
+#include "platform/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using crawl_test::CrawlWindowTest;
+
+const platform::Regex TimePrefix(R"(^\[\d\d:\d\d:\d\d\]: )");
+
+bool HasTime(const std::string& line)
+{
+    return platform::RegexFindFirst(TimePrefix, line).has_value();
+}
+
+std::string WithoutTime(const std::string& line)
+{
+    return HasTime(line) ? line.substr(12) : line;
+}
+
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& start)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (WithoutTime(line).starts_with(start))
+            found.push_back(WithoutTime(line));
+    return found;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class CrawlRunTest : public CrawlWindowTest {
+protected:
+    std::set<std::string> FilesIn(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+    void ExpectIdleWindow()
+    {
+        EXPECT_EQ(platform::GetGadgetText(40), "Start");
+        EXPECT_FALSE(platform::IsGadgetDisabled(40));
+        EXPECT_EQ(platform::GetGadgetText(22), "Waiting");
+        EXPECT_TRUE(platform::IsGadgetHidden(41));
+        EXPECT_TRUE(platform::IsGadgetDisabled(41));
+        EXPECT_FALSE(platform::IsGadgetDisabled(2));
+    }
+};
+
+TEST_F(CrawlRunTest, CrawlOfTheTestBlog)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(12));
+    ASSERT_TRUE(server.Running());
+    const std::string start = server.Url("/");
+    StartWith(start);
+
+    const std::string site = SiteFolder("127.0.0.1");
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    ASSERT_GE(file.size(), 4u);
+    // Heading, blank line; blank line and the closing line at the end.
+    EXPECT_TRUE(HasTime(file[0]));
+    EXPECT_EQ(WithoutTime(file[0]), "[START OF SCRAPER]");
+    EXPECT_EQ(file[1], " ");
+    EXPECT_EQ(file[file.size() - 2], " ");
+    const platform::Regex closing(R"(^\[\d\d:\d\d:\d\d\]: \[FINISHED OPERATION\] ELAPSED TIME: \d\dh\d\dm\d\ds$)");
+    EXPECT_TRUE(platform::RegexFindFirst(closing, file.back()).has_value()) << file.back();
+    EXPECT_TRUE(LogFileText("127.0.0.1").ends_with("s\r\n"));
+
+    // One [ADDED] line per page of the start host, with the file the downloader saved.
+    const std::vector<std::string> added = LinesStartingWith(file, "[ADDED] ");
+    EXPECT_EQ(static_cast<std::int64_t>(added.size()), crawl::CrawlJob.Added.load());
+    std::vector<std::string> addedUrls;
+    for (const std::string& line : added) {
+        const std::size_t comma = line.find(", [TEMPFILE]");
+        ASSERT_NE(comma, std::string::npos) << line;
+        addedUrls.push_back(line.substr(8, comma - 8));
+        EXPECT_TRUE(line.substr(comma + 12).starts_with(site)) << line;
+        EXPECT_TRUE(addedUrls.back().starts_with(server.BaseUrl())) << line;
+    }
+    EXPECT_TRUE(Contains(addedUrls, start));
+    EXPECT_TRUE(Contains(addedUrls, server.Url("/plain-notes/")));
+    EXPECT_TRUE(Contains(addedUrls, server.Url("/download/guide/")));
+    EXPECT_FALSE(Contains(addedUrls, server.Url("/old-post/"))); // its redirection target is logged instead
+    EXPECT_FALSE(Contains(addedUrls, server.Url("/missing-page/")));
+    for (const std::string& url : addedUrls) {
+        EXPECT_EQ(url.find("/category/"), std::string::npos) << url;
+        EXPECT_EQ(url.find("/tag/"), std::string::npos) << url;
+        EXPECT_EQ(url.find("/feed/"), std::string::npos) << url;
+        EXPECT_EQ(url.find('?'), std::string::npos) << url;
+    }
+
+    // The list handed on: sorted, without the PDF page, whose file is gone with the other
+    // host's page; what stays in the folder is the log and the pages handed on.
+    EXPECT_TRUE(std::is_sorted(handedOver_.begin(), handedOver_.end()));
+    EXPECT_TRUE(Contains(handedOver_, start));
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/plain-notes/")));
+    EXPECT_FALSE(Contains(handedOver_, server.Url("/download/guide/")));
+    EXPECT_EQ(handedOver_.size(), added.size() - 1);
+    EXPECT_EQ(server.CountRequests("/elsewhere/"), 1u); // reached as localhost: saved, then deleted
+    EXPECT_EQ(FilesIn(site).size(), handedOver_.size() + 1);
+    EXPECT_TRUE(FilesIn(site).count("$LOGS_127.0.0.1.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(site + "imagenes"));
+
+    // The log view holds the same lines, newest on top.
+    std::vector<std::string> view = Lines(platform::GetGadgetText(43));
+    std::reverse(view.begin(), view.end());
+    EXPECT_EQ(view, file);
+    EXPECT_EQ(platform::GetGadgetText(23), "Th: 0 - Added: " + std::to_string(added.size()) + " - Saved: 0 - IMGs: 0");
+    EXPECT_TRUE(boxes_.empty());
+    ExpectIdleWindow();
+}
+
+TEST_F(CrawlRunTest, KeepBaseUrlAddsTheBaseLineAndStaysBelowIt)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(12));
+    ASSERT_TRUE(server.Running());
+    app::KeepBaseUrl = 1;
+    StartWith("  " + server.Url("/about") + " ");
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    ASSERT_GE(file.size(), 5u);
+    EXPECT_EQ(WithoutTime(file[0]), "[START OF SCRAPER]");
+    EXPECT_EQ(file[1], " ");
+    EXPECT_EQ(file[2], "ONLY URLS UNDER[: " + server.Url("/about/") + " ]");
+    EXPECT_EQ(file[3], " ");
+    for (const std::string& line : LinesStartingWith(file, "[ADDED] "))
+        EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/about"))) << line;
+}
+
+TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    const std::string url = "HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/about/";
+    app::KeepBaseUrl = 1;
+    StartWith("   " + url + "   ");
+    EXPECT_EQ(crawl::CrawlJob.BaseUrl, url);
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/about/")));
+
+    const std::string site = SiteFolder("127.0.0.1");
+    WriteFile("Sites/127.0.0.1/left-over.html", "x");
+    WriteFile("Sites/127.0.0.1/imagenes/left-over.png", "x");
+    MakeFolder("Sites/127.0.0.1/kept-folder");
+    WriteFile("Sites/127.0.0.1/kept-folder/inside.txt", "x");
+    handedOver_.clear();
+    StartWith(url);
+    EXPECT_FALSE(Exists("Sites/127.0.0.1/left-over.html"));
+    EXPECT_FALSE(Exists("Sites/127.0.0.1/imagenes/left-over.png"));
+    EXPECT_TRUE(Exists("Sites/127.0.0.1/kept-folder/inside.txt"));
+    // The log file holds the second run alone.
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    EXPECT_EQ(LinesStartingWith(file, "[START OF SCRAPER]").size(), 1u);
+    EXPECT_EQ(FilesIn(site).size(), handedOver_.size() + 1);
+}
+
+TEST_F(CrawlRunTest, UrlsWithoutWebSchemeShowTheInfoBox)
+{
+    platform::SetGadgetText(43, "earlier log");
+    for (const char* url : {"ftp://myblog/", "myblog", "", "   ", "https:/", "http:/", "https//x"}) {
+        boxes_.clear();
+        StartWith(url);
+        ASSERT_EQ(boxes_.size(), 1u) << url;
+        EXPECT_EQ(boxes_[0].title, "Info");
+        EXPECT_EQ(boxes_[0].text, "You must add to the source url 'http://' o 'https://'");
+        EXPECT_EQ(boxes_[0].flags, platform::MessageOk | platform::MessageIconInformation);
+    }
+    EXPECT_EQ(platform::GetGadgetText(43), "earlier log");
+    EXPECT_EQ(platform::GetGadgetText(40), "Start");
+    EXPECT_FALSE(Exists("Sites"));
+}
+
+TEST_F(CrawlRunTest, HostThatCannotNameAFolderIsRefused)
+{
+    for (const char* url : {"http://../x", "https://", "http://user@/a", "http:// . /"}) {
+        StartWith(url);
+        const std::vector<std::string> view = Lines(platform::GetGadgetText(43));
+        ASSERT_EQ(view.size(), 1u) << url;
+        EXPECT_TRUE(WithoutTime(view[0]).starts_with("[ERROR] ")) << view[0];
+        EXPECT_FALSE(Exists("Sites")) << url;
+        ExpectIdleWindow();
+    }
+}
+
+class CrawlCancelTest : public CrawlRunTest {
+protected:
+    // A blog large enough that the downloader is still running when a button is clicked.
+    void SetUp() override
+    {
+        CrawlRunTest::SetUp();
+        server_ = std::make_unique<testsupport::LocalServer>(testsupport::BlogSite(300));
+        ASSERT_TRUE(server_->Running());
+    }
+    void ClickWhenAdded(int gadget, std::int64_t added)
+    {
+        WhenDuringCrawl([added] { return crawl::CrawlJob.Added >= added; },
+                        [gadget] { platform::SimulateLeftClick(gadget); });
+    }
+    std::unique_ptr<testsupport::LocalServer> server_;
+};
+
+TEST_F(CrawlCancelTest, CancelAnsweredYesProcessesTheUrlsFound)
+{
+    boxAnswer_ = platform::MessageResultYes;
+    ClickWhenAdded(40, 5);
+    StartWith(server_->Url("/"));
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "ABORTED OPERATION");
+    EXPECT_EQ(boxes_[0].text, "Do you want to process the urls found?");
+    EXPECT_EQ(boxes_[0].flags, 68u);
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    std::vector<std::string> cancelLines;
+    for (const std::string& line : file)
+        if (WithoutTime(line) == "Canceling operation..." || WithoutTime(line) == "Wget scanning Canceled...")
+            cancelLines.push_back(WithoutTime(line));
+    EXPECT_EQ(cancelLines, (std::vector<std::string>{"Canceling operation...", "Wget scanning Canceled..."}));
+    EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << file.back();
+    const std::int64_t added = crawl::CrawlJob.Added;
+    EXPECT_GE(added, 5);
+    EXPECT_LT(added, 300); // the downloader was stopped early
+    EXPECT_FALSE(handedOver_.empty());
+    EXPECT_LE(static_cast<std::int64_t>(handedOver_.size()), added);
+    EXPECT_EQ(crawl::CrawlJob.CancelAll, 0);
+    ExpectIdleWindow();
+}
+
+TEST_F(CrawlCancelTest, CancelAnsweredNoProcessesNothing)
+{
+    boxAnswer_ = platform::MessageResultNo;
+    ClickWhenAdded(40, 5);
+    StartWith(server_->Url("/"));
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    EXPECT_TRUE(WithoutTime(file.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << file.back();
+    // Only the first page is offered before the walk stops; the others stay on disk.
+    EXPECT_EQ(handedOver_.size(), 1u);
+    EXPECT_EQ(crawl::CrawlJob.CancelAll, 1);
+    EXPECT_GT(FilesIn(SiteFolder("127.0.0.1")).size(), 2u);
+    ExpectIdleWindow();
+}
+
+TEST_F(CrawlCancelTest, StopAddingKeepsWhatWasFoundWithoutAsking)
+{
+    ClickWhenAdded(41, 5);
+    StartWith(server_->Url("/"));
+
+    EXPECT_TRUE(boxes_.empty());
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    EXPECT_EQ(LinesStartingWith(file, "Wget scanning Canceled...").size(), 1u);
+    EXPECT_TRUE(LinesStartingWith(file, "Canceling operation...").empty());
+    EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
+    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    EXPECT_FALSE(handedOver_.empty());
+    ExpectIdleWindow();
+}
+
+TEST_F(CrawlCancelTest, ButtonsShowTheCancelWhileTheRunEnds)
+{
+    boxAnswer_ = platform::MessageResultYes;
+    std::string startText, stopText;
+    bool startDisabled = false, stopDisabled = false;
+    // Looked at from the question's answer: after the cancel, before the run ends.
+    platform::SetMessageBoxAutoAnswer([&](const std::string&, const std::string&, unsigned) {
+        startText = platform::GetGadgetText(40);
+        stopText = platform::GetGadgetText(41);
+        startDisabled = platform::IsGadgetDisabled(40);
+        stopDisabled = platform::IsGadgetDisabled(41);
+        return platform::MessageResultYes;
+    });
+    ClickWhenAdded(40, 3);
+    StartWith(server_->Url("/"));
+    EXPECT_EQ(startText, "Cancelando...");
+    EXPECT_EQ(stopText, "Cancelando nuevas urls...");
+    EXPECT_TRUE(startDisabled);
+    EXPECT_TRUE(stopDisabled);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The downloader's log turned into pages: the three finders and the chunk parser.
+#include "crawl/downloader_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace crawl {
+
+void PrintTo(const DownloadedPage& p, std::ostream* os)
+{
+    *os << "{" << p.Url << ", " << p.Type << ", " << p.File << "}";
+}
+
+} // namespace crawl
+
+namespace {
+
+using crawl::DownloadedPage;
+
+// The log of three requests: two pages of the start host and one of another host.
+const std::string WorkedLog =
+    "--2026-12-14 09:05:03--  https://myblog/\n"
+    "Resolving myblog (myblog)... 192.0.2.10\n"
+    "HTTP request sent, awaiting response... 200 OK\n"
+    "Length: 812 [text/html]\n"
+    "Saving to: 'D:/Q/Sites/myblog/index.html'\n"
+    "\n"
+    "2026-12-14 09:05:03 (1.5 MB/s) - 'D:/Q/Sites/myblog/index.html' saved [812/812]\n"
+    "\n"
+    "--2026-12-14 09:05:04--  https://myblog/about/\n"
+    "HTTP request sent, awaiting response... 200 OK\n"
+    "Length: 640 [text/html]\n"
+    "Saving to: 'D:/Q/Sites/myblog/index.html.1'\n"
+    "\n"
+    "2026-12-14 09:05:04 (1.2 MB/s) - 'D:/Q/Sites/myblog/index.html.1' saved [640/640]\n"
+    "\n"
+    "--2026-12-14 09:05:05--  https://cdn/x\n"
+    "Length: 99 [text/html]\n"
+    "2026-12-14 09:05:05 (1 MB/s) - 'D:/Q/Sites/myblog/x' saved [99/99]\n";
+
+const std::vector<DownloadedPage> WorkedPages = {
+    {"https://myblog/", "text/html", "D:/Q/Sites/myblog/index.html"},
+    {"https://myblog/about/", "text/html", "D:/Q/Sites/myblog/index.html.1"},
+    {"https://cdn/x", "text/html", "D:/Q/Sites/myblog/x"},
+};
+
+class DownloaderLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { crawl::CompileDownloaderPatterns(); }
+    void TearDown() override { crawl::FreeDownloaderPatterns(); }
+
+    // Feeds the log in pieces of the given sizes (the last size repeats).
+    static std::vector<DownloadedPage> Parse(const std::string& log, const std::vector<std::size_t>& sizes,
+                                             bool saveResults = true)
+    {
+        crawl::DownloaderLogParser parser;
+        std::vector<DownloadedPage> pages;
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < log.size(); ++i) {
+            const std::size_t n = sizes[std::min(i, sizes.size() - 1)];
+            crawl::FeedDownloaderLog(parser, std::string_view(log).substr(at, n), saveResults,
+                                     [&pages](DownloadedPage&& p) { pages.push_back(std::move(p)); });
+            at += n;
+        }
+        return pages;
+    }
+    static std::vector<DownloadedPage> ParseWhole(const std::string& log) { return Parse(log, {log.size()}); }
+
+    // The same pages whatever the sizes of the reads: small pieces, and one cut anywhere.
+    static void ExpectSameForEveryCut(const std::string& log, const std::vector<DownloadedPage>& expected)
+    {
+        EXPECT_EQ(ParseWhole(log), expected);
+        for (std::size_t size = 1; size <= 9; ++size)
+            EXPECT_EQ(Parse(log, {size}), expected) << "pieces of " << size;
+        for (std::size_t cut = 1; cut < log.size(); ++cut)
+            ASSERT_EQ(Parse(log, {cut, log.size()}), expected) << "cut at " << cut;
+    }
+};
+
+TEST_F(DownloaderLogTest, FindersTakeTheFirstMatch)
+{
+    EXPECT_EQ(crawl::FindFirstUrl("see https://a.b/c?d=1, and http://x/"), "https://a.b/c?d=1");
+    EXPECT_EQ(crawl::FindFirstUrl("www.site.org/x. end"), "www.site.org/x");
+    EXPECT_EQ(crawl::FindFirstUrl("HTTP://Host/(a)b"), "HTTP://Host/(a)b");
+    EXPECT_EQ(crawl::FindFirstUrl("no address here"), "");
+    EXPECT_EQ(crawl::FindContentType("Length: 12 (12) [text/plain] [x]"), "text/plain");
+    EXPECT_EQ(crawl::FindContentType("length: unspecified [text/html]"), "text/html");
+    EXPECT_EQ(crawl::FindContentType("[text/html] before Length"), "");
+    EXPECT_EQ(crawl::FindSavedFileName("(1 MB/s) - 'a b/c.html' saved [1/1]"), "a b/c.html");
+    EXPECT_EQ(crawl::FindSavedFileName("Saving to: 'a'"), "");
+    crawl::FreeDownloaderPatterns();
+    EXPECT_EQ(crawl::FindFirstUrl("https://a/"), "");
+    EXPECT_EQ(crawl::FindContentType("Length: 1 [text/html]"), "");
+    EXPECT_EQ(crawl::FindSavedFileName(" - 'a' saved ["), "");
+}
+
+TEST_F(DownloaderLogTest, RequestLinesAreRecognised)
+{
+    EXPECT_EQ(crawl::FindRequestLine("x --2026-12-14 09:05:03--  https://a/"), 2u);
+    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  www.a.org/"), 0u);
+    // The closing summary line carries a date but no URL.
+    EXPECT_EQ(crawl::FindRequestLine("FINISHED --2026-12-14 09:05:03-- Total wall clock time"), std::string::npos);
+    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05--  https://a/"), std::string::npos);
+    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  https://a/ --2026-12-14 09:05:03--  https://b/", 1), 36u);
+}
+
+TEST_F(DownloaderLogTest, WorkedExampleGivesThreePagesInLogOrderWhateverTheReads)
+{
+    ExpectSameForEveryCut(WorkedLog, WorkedPages);
+}
+
+TEST_F(DownloaderLogTest, CharacterSplitBetweenReadsIsKept)
+{
+    const std::string log = "--2026-12-14 09:05:03--  https://myblog/caf%C3%A9/\n"
+                            "Length: 5 [text/html]\n"
+                            "2026-12-14 09:05:03 (1 MB/s) - '/s/caf\xC3\xA9.html' saved [5/5]\n";
+    const std::size_t split = log.find('\xC3') + 1;
+    const std::vector<DownloadedPage> expected = {
+        {"https://myblog/caf%C3%A9/", "text/html", "/s/caf\xC3\xA9.html"}};
+    EXPECT_EQ(Parse(log, {split, log.size()}), expected);
+    EXPECT_EQ(Parse(log, {1}), expected);
+}
+
+TEST_F(DownloaderLogTest, RequestsThatSaveNothingYieldNoPage)
+{
+    const std::string log =
+        "--2026-12-14 09:05:03--  http://h/missing-page/\n"
+        "HTTP request sent, awaiting response... 404 Not Found\n"
+        "2026-12-14 09:05:03 ERROR 404: Not Found.\n\n"
+        "--2026-12-14 09:05:03--  http://h/old-post/\n"
+        "HTTP request sent, awaiting response... 301 Moved Permanently\n"
+        "Location: http://h/2020/05/post-1/ [following]\n"
+        "--2026-12-14 09:05:03--  http://h/2020/05/post-1/\n"
+        "HTTP request sent, awaiting response... 200 OK\n"
+        "Length: 3000 (2.9K) [text/html]\n"
+        "Saving to: '/s/index.html.3'\n\n"
+        "2026-12-14 09:05:03 (90 MB/s) - '/s/index.html.3' saved [3000/3000]\n\n"
+        "--2026-12-14 09:05:04--  http://h/plain-notes/\n"
+        "Length: 20 [text/plain]\n"
+        "2026-12-14 09:05:04 (1 MB/s) - '/s/index.html.4' saved [20/20]\n"
+        "FINISHED --2026-12-14 09:05:04--\nTotal wall clock time: 1s\n";
+    const std::vector<DownloadedPage> expected = {
+        {"http://h/2020/05/post-1/", "text/html", "/s/index.html.3"},
+        {"http://h/plain-notes/", "text/plain", "/s/index.html.4"},
+    };
+    ExpectSameForEveryCut(log, expected);
+}
+
+TEST_F(DownloaderLogTest, LengthWithoutTypeTakesTheNextBracketedText)
+{
+    const std::string log = "--2026-12-14 09:05:03--  http://h/a\n"
+                            "Length: 99\n"
+                            "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [99/99]\n"
+                            "--2026-12-14 09:05:03--  http://h/b\n";
+    ExpectSameForEveryCut(log, {{"http://h/a", "99/99", "/s/a"}});
+}
+
+TEST_F(DownloaderLogTest, NothingIsLearnedFromNonVerboseLogOrWithoutSaveResults)
+{
+    const std::string quiet = "2026-12-14 09:05:03 URL:http://h/ [812/812] -> \"/s/index.html\" [1]\n"
+                              "FINISHED --2026-12-14 09:05:03--\n";
+    EXPECT_TRUE(ParseWhole(quiet).empty());
+    EXPECT_TRUE(Parse(WorkedLog, {WorkedLog.size()}, false).empty());
+}
+
+TEST_F(DownloaderLogTest, BackspacesAndCarriageReturnsAreIgnored)
+{
+    std::string log = WorkedLog;
+    for (std::size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 2))
+        log.replace(at, 1, "\r\n");
+    log.insert(log.find("Length"), "\b\b");
+    EXPECT_EQ(ParseWhole(log), WorkedPages);
+}
+
+} // namespace

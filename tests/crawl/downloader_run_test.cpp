@@ -1,0 +1,119 @@
+// The real downloader against the local test blog: its log, read as it comes and as recorded.
+#include "app/frame_globals.h"
+#include "app/url_filters.h"
+#include "crawl/crawl_job.h"
+#include "crawl/downloader_args.h"
+#include "crawl/downloader_log.h"
+#include "crawl/downloader_run.h"
+#include "crawl_test_support.h"
+#include "platform/process.h"
+#include "tests/support/local_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+
+namespace {
+
+class DownloaderRunTest : public crawl_test::ProgramDirTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDirTest::SetUp();
+        CopyWget();
+        crawl::ResetCrawlJob();
+        crawl::CompileDownloaderPatterns();
+        app::LoadUrlFilters(1);
+        app::BuildUrlFilterRegex();
+        MakeFolder("site");
+        params_.SaveResults = 1;
+        params_.UserAgent = crawl::CrawlUserAgent;
+        params_.OutputDir = PathOf("site") + "/";
+    }
+    void TearDown() override
+    {
+        crawl::FreeDownloaderPatterns();
+        crawl::StartUrlNormalized.clear();
+        crawl::ResetCrawlJob();
+        ProgramDirTest::TearDown();
+    }
+    crawl::CrawlParams params_;
+};
+
+TEST_F(DownloaderRunTest, PagesOfTheStartHostBecomeRecords)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(8));
+    ASSERT_TRUE(server.Running());
+    params_.StartUrl = crawl::StartUrlNormalized = server.Url("/");
+    std::vector<crawl::STRDatosURL> list;
+    crawl::RunDownloader(params_, crawl::BuildMainPassArguments(params_, app::UrlFilterText), list);
+
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(static_cast<std::int64_t>(list.size()), crawl::CrawlJob.Added.load());
+    EXPECT_EQ(list[0].Url, server.Url("/"));
+    std::set<std::string> urls;
+    for (const crawl::STRDatosURL& r : list) {
+        EXPECT_TRUE(r.Url.starts_with(server.BaseUrl())) << r.Url;
+        EXPECT_TRUE(std::filesystem::is_regular_file(r.ficheroSalidaActual)) << r.ficheroSalidaActual;
+        EXPECT_TRUE(r.ficheroSalidaActual.starts_with(params_.OutputDir)) << r.ficheroSalidaActual;
+        urls.insert(r.Url);
+    }
+    EXPECT_TRUE(urls.count(server.Url("/plain-notes/")));
+    EXPECT_TRUE(urls.count(server.Url("/latin1-page/")));
+    EXPECT_FALSE(urls.count(server.Url("/missing-page/")));
+    EXPECT_FALSE(urls.count(server.Url("/old-post/")));
+    // The page reached under the other host name was saved by the downloader and then deleted.
+    EXPECT_EQ(server.CountRequests("/elsewhere/"), 1u);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(params_.OutputDir))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, list.size());
+    for (const crawl::STRDatosURL& r : list) {
+        if (r.Url == server.Url("/plain-notes/")) {
+            EXPECT_EQ(r.filetype, "text/plain");
+        }
+    }
+}
+
+TEST_F(DownloaderRunTest, RecordedLogReadInAnyPiecesGivesTheSamePages)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(8));
+    ASSERT_TRUE(server.Running());
+    params_.StartUrl = server.Url("/");
+    platform::ChildProcessSpec spec;
+    spec.argv = crawl::BuildMainPassArguments(params_, app::UrlFilterText);
+    spec.argv.insert(spec.argv.begin(), PathOf("wget.dat"));
+    spec.setEnvironment = {{"LC_ALL", "C"}};
+    platform::ChildProcess wget;
+    ASSERT_TRUE(wget.Start(spec));
+    std::string log;
+    for (std::string bytes; !(bytes = wget.ReadBlocking(65536)).empty();)
+        log += bytes;
+    wget.Wait();
+
+    const auto parse = [&log](std::mt19937* random) {
+        crawl::DownloaderLogParser parser;
+        std::vector<crawl::DownloadedPage> pages;
+        for (std::size_t at = 0; at < log.size();) {
+            const std::size_t n = random ? 1 + (*random)() % 700 : log.size();
+            crawl::FeedDownloaderLog(parser, std::string_view(log).substr(at, n), true,
+                                     [&pages](crawl::DownloadedPage&& p) { pages.push_back(std::move(p)); });
+            at += n;
+        }
+        return pages;
+    };
+    const std::vector<crawl::DownloadedPage> whole = parse(nullptr);
+    // Every completion line of the log gave a page.
+    std::size_t saved = 0;
+    for (std::size_t at = log.find("' saved ["); at != std::string::npos; at = log.find("' saved [", at + 1))
+        ++saved;
+    EXPECT_EQ(whole.size(), saved);
+    EXPECT_GT(whole.size(), 10u);
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round)
+        ASSERT_EQ(parse(&random), whole) << "round " << round;
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// Crawls of the local test blog through the real main window: the URL typed into field 5 and
+// Start clicked, as a user does; message boxes answered by the GUI layer's test hook.
+#include "app/anchors.h"
+#include "app/frame_globals.h"
+#include "app/gadget_colors.h"
+#include "app/gadget_ids.h"
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/settings_vars.h"
+#include "app/url_filters.h"
+#include "crawl/crawl_job.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/gui_testing.h"
+#include "platform/regex.h"
+#include "tests/crawl/crawl_test_support.h"
+#include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace app;
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& lineEnd)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(lineEnd, start)) != std::string::npos; start = end + lineEnd.size())
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string WithoutTime(const std::string& line)
+{
+    static const platform::Regex time(R"(^\[\d\d:\d\d:\d\d\]: )");
+    return platform::RegexFindFirst(time, line) ? line.substr(12) : line;
+}
+
+class CrawlEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedProgramDir_ = ProgramDir;
+        ProgramDir = folder_.Path() + "/";
+        // A copy of its own: ending stray downloaders must not touch other tests' crawls.
+        std::filesystem::copy_file(crawl_test::BuiltWget(), ProgramDir + "wget.dat");
+        SitesDir = ProgramDir + "Sites/";
+        platform::CreateFolder(SitesDir);
+        LoadLanguageTexts();
+        LoadProgramImages();
+        AnchorWindows.clear();
+        AnchorGadgets.clear();
+        GadgetColors.clear();
+        platform::BindWindowResized(OnWindowResized);
+        UrlFilterText.clear();
+        LoadUrlFilters(0);
+        BuildUrlFilterRegex();
+        platform::SetMessageBoxAutoAnswer([this](const std::string& title, const std::string& text, unsigned) {
+            boxes_.push_back(title + ": " + text);
+            return answer_;
+        });
+        ASSERT_NE(OpenMainWindow(0, 0, 800, 600, platform::WindowNormal | platform::WindowInvisible), 0u);
+        InitMainWindow();
+        server_ = std::make_unique<testsupport::LocalServer>(testsupport::BlogSite(Posts()));
+        ASSERT_TRUE(server_->Running());
+    }
+    void TearDown() override
+    {
+        if (helper_.joinable()) {
+            while (!helperDone_)
+                platform::WindowEvent();
+            helper_.join();
+        }
+        platform::CloseWindow(WindowPrincipal);
+        platform::BindWindowResized(nullptr);
+        platform::SetMessageBoxAutoAnswer(nullptr);
+        crawl::ResetCrawlJob();
+        ProgramDir = savedProgramDir_;
+    }
+    virtual int Posts() const { return 12; }
+
+    // Types the URL and clicks Start; the main loop's dispatch runs the whole crawl.
+    void Crawl(const std::string& url)
+    {
+        platform::SetGadgetText(StringUrlOrigen, url);
+        Click(ButtonIniciar);
+    }
+    void Click(int gadget)
+    {
+        platform::SimulateLeftClick(gadget);
+        for (int turn = 0; turn < 200; ++turn) {
+            const platform::GuiEvent event = platform::WaitWindowEvent(20);
+            HandleMainEvent(event);
+            if (event.kind == platform::EventKind::Gadget && event.gadget == gadget)
+                return;
+        }
+        ADD_FAILURE() << "no event for gadget " << gadget;
+    }
+    // Clicks the gadget from the GUI thread once `added` pages have been added.
+    void ClickWhenAdded(int gadget, std::int64_t added)
+    {
+        helperDone_ = false;
+        helper_ = std::thread([this, gadget, added] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (crawl::CrawlJob.Added < added && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            platform::RunOnGuiThread([gadget] { platform::SimulateLeftClick(gadget); });
+            helperDone_ = true;
+        });
+    }
+    std::string LogFile() const
+    {
+        std::ifstream in(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> LogLines() const { return SplitLines(LogFile(), "\r\n"); }
+    std::size_t FilesInSite() const
+    {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(SitesDir + "127.0.0.1"))
+            n += entry.is_regular_file();
+        return n;
+    }
+    void ExpectIdle()
+    {
+        EXPECT_EQ(platform::GetGadgetText(ButtonIniciar), "Start");
+        EXPECT_EQ(platform::GetGadgetText(miStatusBar1), "Waiting");
+        EXPECT_TRUE(platform::IsGadgetHidden(ButtonCancelarParcial));
+        EXPECT_TRUE(platform::IsGadgetDisabled(ButtonCancelarParcial));
+        EXPECT_FALSE(platform::IsGadgetDisabled(ButtonIniciar));
+        EXPECT_FALSE(platform::IsGadgetDisabled(ContainerOptions));
+    }
+
+    testsupport::TempDir folder_;
+    std::string savedProgramDir_;
+    std::unique_ptr<testsupport::LocalServer> server_;
+    std::vector<std::string> boxes_;
+    int answer_ = platform::MessageResultOk;
+    std::thread helper_;
+    std::atomic<bool> helperDone_{true};
+};
+
+TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
+{
+    Crawl("  " + server_->Url("/") + "  ");
+
+    EXPECT_EQ(crawl::CrawlJob.MinWords, 300); // the minimum-words box's default item
+    const std::string text = LogFile();
+    EXPECT_TRUE(text.ends_with("\r\n"));
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(WithoutTime(lines[0]), "[START OF SCRAPER]");
+    EXPECT_EQ(lines[1], " ");
+    std::size_t added = 0;
+    for (const std::string& line : lines)
+        if (WithoutTime(line).starts_with("[ADDED] " + server_->BaseUrl() + "/"))
+            ++added;
+    EXPECT_GT(added, 12u);
+    EXPECT_EQ(static_cast<std::int64_t>(added), crawl::CrawlJob.Added.load());
+    EXPECT_EQ(lines[lines.size() - 2], " ");
+    EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: 00h00m")) << lines.back();
+
+    // The other host's page was fetched and deleted; the PDF page was recorded, then deleted.
+    EXPECT_EQ(server_->CountRequests("/elsewhere/"), 1u);
+    EXPECT_EQ(FilesInSite(), added - 1 + 1); // the pages but the PDF one, and the log file
+
+    std::vector<std::string> view = SplitLines(platform::GetGadgetText(EditorLogs), "\r\n");
+    std::reverse(view.begin(), view.end());
+    EXPECT_EQ(view, lines);
+    EXPECT_EQ(platform::GetGadgetText(miStatusBar2),
+              "Th: 0 - Added: " + std::to_string(added) + " - Saved: 0 - IMGs: 0");
+    EXPECT_TRUE(boxes_.empty());
+    ExpectIdle();
+}
+
+TEST_F(CrawlEndToEndTest, KeepBaseUrlShowsTheBaseAndStaysBelowIt)
+{
+    Click(CheckBoxMantenerURLBASE);
+    ASSERT_EQ(KeepBaseUrl, 1);
+    Click(CheckBoxPalabrasMinimo);
+    ASSERT_EQ(MinWordsActive, 0);
+    Crawl(server_->Url("/about/"));
+    EXPECT_EQ(crawl::CrawlJob.MinWords, 0);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "ONLY URLS UNDER[: " + server_->Url("/about/") + " ]");
+    EXPECT_EQ(lines[3], " ");
+    for (const std::string& line : lines) {
+        if (WithoutTime(line).starts_with("[ADDED] ")) {
+            EXPECT_TRUE(WithoutTime(line).starts_with("[ADDED] " + server_->Url("/about"))) << line;
+        }
+    }
+}
+
+TEST_F(CrawlEndToEndTest, BadUrlsAndRefusedHostsTouchNoFolder)
+{
+    Crawl("ftp://127.0.0.1/");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "Info: You must add to the source url 'http://' o 'https://'");
+    EXPECT_EQ(platform::GetGadgetText(ButtonIniciar), "Start");
+    Crawl("http://../");
+    const std::vector<std::string> view = SplitLines(platform::GetGadgetText(EditorLogs), "\r\n");
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_TRUE(WithoutTime(view[0]).starts_with("[ERROR] ")) << view[0];
+    EXPECT_TRUE(std::filesystem::is_empty(SitesDir));
+    ExpectIdle();
+}
+
+class CrawlCancelEndToEndTest : public CrawlEndToEndTest {
+protected:
+    int Posts() const override { return 300; }
+};
+
+TEST_F(CrawlCancelEndToEndTest, CancelAnsweredNoEndsAborted)
+{
+    answer_ = platform::MessageResultNo;
+    ClickWhenAdded(ButtonIniciar, 5);
+    Crawl(server_->Url("/"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "ABORTED OPERATION: Do you want to process the urls found?");
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << lines.back();
+    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    ExpectIdle();
+}
+
+TEST_F(CrawlCancelEndToEndTest, CancelAnsweredYesEndsFinished)
+{
+    answer_ = platform::MessageResultYes;
+    ClickWhenAdded(ButtonIniciar, 5);
+    Crawl(server_->Url("/"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return WithoutTime(l) == "Canceling operation..."; }),
+              lines.end());
+    EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << lines.back();
+    ExpectIdle();
+}
+
+TEST_F(CrawlCancelEndToEndTest, StopAddingButtonEndsTheSearchWithoutAQuestion)
+{
+    ClickWhenAdded(ButtonCancelarParcial, 5);
+    Crawl(server_->Url("/"));
+    EXPECT_TRUE(boxes_.empty());
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return WithoutTime(l) == "Wget scanning Canceled..."; }),
+              lines.end());
+    EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ")) << lines.back();
+    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    ExpectIdle();
+}
+
+} // namespace
