@@ -62,8 +62,8 @@ int TagAt(std::string_view text, std::size_t at, const std::array<std::string_vi
     return -1;
 }
 
-// Steps 1 and 2 replace, tag by tag in list order, "LF + tag" or "tag + LF" and then add a LF
-// on one side of every tag. Listed tags never overlap, so the outcome only depends on each
+// Around the closing and the opening tags, tag by tag in list order, "LF + tag" or "tag + LF"
+// loses its LF and then every tag gets a LF on one side. Listed tags never overlap, so the outcome only depends on each
 // run of LF between (or beside) two tags and on the list order of those two tags. `count`
 // gives the number of LF that a run of r LF ends with, from the index of the tag in front
 // (-1: none) and of the tag behind (-1: none). One pass instead of one pass per tag.
@@ -102,7 +102,7 @@ std::string RelayoutRuns(std::string_view text, const std::array<std::string_vie
 
 std::size_t Dec(std::size_t r) { return r > 0 ? r - 1 : 0; }
 
-// Step 1: "LF tag" -> "tag", then "tag" -> "tag LF", for each closing tag in order.
+// Closing tags: "LF tag" -> "tag", then "tag" -> "tag LF", for each tag in list order.
 std::size_t ClosingRunCount(int x, int y, std::size_t r)
 {
     if (x >= 0 && y >= 0)
@@ -114,7 +114,7 @@ std::size_t ClosingRunCount(int x, int y, std::size_t r)
     return r;
 }
 
-// Step 2: "tag LF" -> "tag", then "tag" -> "LF tag", for each opening tag in order.
+// Opening tags: "tag LF" -> "tag", then "tag" -> "LF tag", for each tag in list order.
 std::size_t OpeningRunCount(int x, int y, std::size_t r)
 {
     if (x >= 0 && y >= 0)
@@ -140,7 +140,7 @@ std::string ReplaceExact(std::string_view text, std::string_view what, std::stri
     return out;
 }
 
-// Step 4's four rewrites (LF LF, CR LF, space CR, space LF, each to LF) always reach the same
+// The four line-end rewrites (LF LF, CR LF, space CR, space LF, each to LF) reach the same
 // end whatever order they are applied in (every overlap of two of them rewrites to one LF),
 // so a single left-to-right pass with a stack gives the result of the repeated whole-text
 // passes.
@@ -164,7 +164,7 @@ std::string CollapseBreaks(std::string_view text)
     return out;
 }
 
-// The four special characters of step 5; their replacements cannot form one another, so
+// The four special characters; their replacements cannot form one another, so
 // one pass does all four replaces.
 std::string MapSpecialCharacters(std::string_view text)
 {
@@ -269,7 +269,7 @@ std::string NormalizeLineBreaks(std::string_view input)
     text = CollapseBreaks(text);
     text = MapSpecialCharacters(text);
 
-    // After step 4 a blank line can only come from U+2028.
+    // After the line-end rewrites a blank line can only come from U+2028.
     if (text.find("\n\n") != std::string::npos) {
         for (const std::string_view tag : kBlock) {
             text = CollapseRunBeside(text, tag, false, 1);

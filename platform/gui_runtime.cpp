@@ -107,7 +107,10 @@ void InitGuiRuntime(int& argc, char** argv)
         return;
     guiThread = std::this_thread::get_id();
     rt.app = std::make_unique<QApplication>(argc, argv);
-    // Controls without a font of their own use the default GUI font of the layout's design.
+    // The same look on every desktop and offscreen: one style, its own palette, and the
+    // default GUI font of the layout's design for controls without a font of their own.
+    if (QStyle* fusion = QApplication::setStyle(QStringLiteral("Fusion")))
+        QApplication::setPalette(fusion->standardPalette());
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
     rt.classicStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
     Runner() = new CallRunner;

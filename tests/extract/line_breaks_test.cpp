@@ -32,7 +32,7 @@ TEST(NormalizeLineBreaks, EdgeCases)
         {"a\t \n\t \nb", "a\nb"},
         {"a  b", "a  b"},
         // U+2028 twice between words: a blank line. In front of "<p>" the second break goes
-        // only when text stands before the two characters (step 7 takes leading breaks).
+        // only when text stands before the two characters (leading breaks go at the end).
         {"x\u2028\u2028y", "x\n\ny"},
         {"x\u2028\u2028<p>y", "x\n<p>y"},
         {"\u2028\u2028<p>y", "<p>y"},

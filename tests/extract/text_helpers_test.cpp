@@ -1,7 +1,9 @@
 #include "extract/text_helpers.h"
+#include "extract/find_text.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -82,6 +84,25 @@ TEST(CountWords, ModeIsExactlyLowerCaseW)
     EXPECT_EQ(CountWords("one two", ""), 7);
     EXPECT_EQ(CountWords("one two", "ww"), 7);
     EXPECT_EQ(CountWords("", "w"), 0);
+}
+
+TEST(FindText, AgreesWithPlainSearch)
+{
+    std::mt19937 rng(3);
+    const std::string alphabet = " e-\"<>aZ\xC3\xA9";
+    auto random = [&](std::size_t most) {
+        std::string s(rng() % (most + 1), ' ');
+        for (char& c : s)
+            c = alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = random(40);
+        const std::string what = random(5);
+        for (std::size_t from = 0; from <= text.size() + 1; ++from)
+            ASSERT_EQ(extract::FindText(text, what, from), std::string_view(text).find(what, from))
+                << "[" << text << "] [" << what << "] " << from;
+    }
 }
 
 } // namespace
