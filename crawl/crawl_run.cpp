@@ -11,11 +11,10 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
+#include "platform/thread.h"
 
-#include <atomic>
-#include <chrono>
 #include <algorithm>
-#include <system_error>
+#include <chrono>
 #include <thread>
 
 namespace crawl {
@@ -34,10 +33,11 @@ void ShowCancelling(int gadget, const char* text)
 
 // Waits at most 1000 ms for the next window event, in slices, so that the end of the crawl
 // thread is noticed at once.
-void WaitOneEvent(const std::atomic<bool>& ended)
+void WaitOneEvent(const platform::Thread& crawlThread)
 {
     const std::int64_t start = platform::MonotonicMs();
-    for (std::int64_t left = 1000; left > 0 && !ended; left = 1000 - (platform::MonotonicMs() - start)) {
+    for (std::int64_t left = 1000; left > 0 && crawlThread.IsRunning();
+         left = 1000 - (platform::MonotonicMs() - start)) {
         if (platform::WaitWindowEvent(static_cast<int>(std::min<std::int64_t>(left, 50))).kind !=
             platform::EventKind::None)
             return;
@@ -48,23 +48,16 @@ void WaitOneEvent(const std::atomic<bool>& ended)
 // refreshed and one window event handled per turn (bound handlers run, others are dropped).
 void RunCrawlThreadAndWait(CrawlParams& params)
 {
-    std::atomic<bool> ended{false};
     MainWaiting = 1;
-    std::thread worker;
-    try {
-        worker = std::thread([&params, &ended] {
-            CrawlThread(params);
-            ended = true;
-        });
-    } catch (const std::system_error&) {
-        ended = true; // a thread that cannot start counts as ended
+    platform::Thread crawlThread;
+    // A thread that cannot start counts as ended.
+    if (crawlThread.Start([&params] { CrawlThread(params); })) {
+        while (crawlThread.IsRunning()) {
+            UpdateCounters();
+            WaitOneEvent(crawlThread);
+        }
+        crawlThread.Wait();
     }
-    while (!ended) {
-        UpdateCounters();
-        WaitOneEvent(ended);
-    }
-    if (worker.joinable())
-        worker.join();
     MainWaiting = 0;
 }
 

@@ -20,6 +20,8 @@ constexpr std::size_t ReadBufferSize = 2048;
 // A turn that found no output sleeps this long, so that waiting for the downloader costs no
 // processor time.
 constexpr auto IdlePause = std::chrono::milliseconds(1);
+// The pause after each record added, which paces the log view.
+constexpr auto AddedPagePause = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -33,7 +35,7 @@ void EndStrayDownloaders()
     platform::KillProcessesByExecutable(DownloaderPath());
 }
 
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bool& stopButtonEnabled)
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, AddedPagesPacing& pacing)
 {
     if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);
@@ -47,12 +49,18 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, bo
     list.push_back(std::move(record));
     // The button stays enabled until the user clicks it, which also ends this reading, so
     // enabling it once per downloader run is enough.
-    if (CrawlJob.LogGadget != 0 && !stopButtonEnabled) {
+    if (CrawlJob.LogGadget != 0 && !pacing.stopButtonEnabled) {
         platform::DisableGadget(StopNewGadget, false);
-        stopButtonEnabled = true;
+        pacing.stopButtonEnabled = true;
     }
-    // Paces the log view.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The system wakes a sleeper late by a fraction of a millisecond; taking that off the next
+    // pause keeps the pauses at 10 ms on average instead of adding up the delays.
+    using namespace std::chrono;
+    const nanoseconds pause = duration_cast<nanoseconds>(AddedPagePause) - pacing.overslept;
+    const steady_clock::time_point start = steady_clock::now();
+    std::this_thread::sleep_for(pause);
+    pacing.overslept = std::clamp(duration_cast<nanoseconds>(steady_clock::now() - start) - pause, nanoseconds(0),
+                                  duration_cast<nanoseconds>(AddedPagePause));
     ++CrawlJob.Added;
 }
 
@@ -71,10 +79,8 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
     if (!child.Start(spec))
         return;
     DownloaderLogParser parser;
-    bool stopButtonEnabled = false;
-    const auto onPage = [&list, &stopButtonEnabled](DownloadedPage&& page) {
-        AddDownloadedPage(std::move(page), list, stopButtonEnabled);
-    };
+    AddedPagesPacing pacing;
+    const auto onPage = [&list, &pacing](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list, pacing); };
     for (;;) {
         const bool ended = !child.IsRunning();
         bool readAny = false;

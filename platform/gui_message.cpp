@@ -3,7 +3,9 @@
 #include "platform/gui_testing.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -12,6 +14,43 @@ MessageBoxAnswer& AutoAnswer()
 {
     static MessageBoxAnswer answer;
     return answer;
+}
+
+std::function<std::string(const MessageBoxLook&)>& Presser()
+{
+    static std::function<std::string(const MessageBoxLook&)> presser;
+    return presser;
+}
+
+std::string IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical:
+        return "error";
+    case QMessageBox::Question:
+        return "question";
+    case QMessageBox::Warning:
+        return "warning";
+    case QMessageBox::Information:
+        return "information";
+    default:
+        return "";
+    }
+}
+
+// Shows the box to the test hook once it is up, and presses the button the hook names.
+void PressWhenShown(QMessageBox& box)
+{
+    QTimer::singleShot(0, &box, [&box] {
+        MessageBoxLook look{gui_detail::FromQString(box.windowTitle()), gui_detail::FromQString(box.text()),
+                            IconName(box.icon()), {}};
+        for (QAbstractButton* button : box.buttons())
+            look.buttons.push_back(gui_detail::FromQString(button->text().remove(QLatin1Char('&'))));
+        const QString wanted = gui_detail::ToQString(Presser()(look));
+        for (QAbstractButton* button : box.buttons())
+            if (button->text().remove(QLatin1Char('&')) == wanted)
+                button->click();
+    });
 }
 
 QMessageBox::Icon IconOf(unsigned flags)
@@ -52,6 +91,8 @@ int ShowBox(const std::string& title, const std::string& text, unsigned flags)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
+    if (Presser())
+        PressWhenShown(box);
     const int pressed = box.exec();
     if (!yesNo)
         return MessageResultOk;
@@ -63,6 +104,11 @@ int ShowBox(const std::string& title, const std::string& text, unsigned flags)
 int MessageRequester(const std::string& title, const std::string& text, unsigned flags)
 {
     return gui_detail::OnGui([&] { return ShowBox(title, text, flags); });
+}
+
+void SetMessageBoxPresser(std::function<std::string(const MessageBoxLook&)> presser)
+{
+    gui_detail::OnGui([&] { Presser() = std::move(presser); });
 }
 
 void SetMessageBoxAutoAnswer(MessageBoxAnswer answer)

@@ -3,12 +3,23 @@
 // message boxes and the browser, so that no human is needed. Not used by the program.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Every message box is answered by the hook instead of being shown (empty: shown again).
 using MessageBoxAnswer = std::function<int(const std::string& title, const std::string& text, unsigned flags)>;
 void SetMessageBoxAutoAnswer(MessageBoxAnswer answer);
+
+// The real box is built and shown, then the hook sees what it shows and names the button to
+// press ("OK", "Yes" or "No"). For testing the boxes themselves (empty: no hook).
+struct MessageBoxLook {
+    std::string title;
+    std::string text;                 // as shown: line breaks as LF
+    std::string icon;                 // "error", "question", "warning", "information" or ""
+    std::vector<std::string> buttons; // as the box lists them
+};
+void SetMessageBoxPresser(std::function<std::string(const MessageBoxLook&)> presser);
 
 // Addresses go to the hook instead of the browser (empty: the browser again).
 void SetBrowserOpener(std::function<void(const std::string& url)> opener);

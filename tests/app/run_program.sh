@@ -36,17 +36,20 @@ for _ in $(seq 1 600); do
   [ -e "$go" ] && break
   sleep 0.1
 done
-if [ -n "$window" ]; then
+# A request that arrives while start-up still pumps its own waits is dropped, as it is for a
+# user; so, like a user, ask again when the program is still there a while later.
+for _ in $(seq 1 6); do
+  [ -n "$window" ] || break
   if [ "$how" = quit ]; then
     # The quit button: container 1 at (10, 5), the button at (705, 15), 65 x 45.
     xdotool mousemove --window "$window" 747 42 click 1
   else
     /usr/bin/python3 "$here/close_window.py" "$window"
   fi
-fi
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 if kill -0 "$pid" 2>/dev/null; then
   kill -9 "$pid"

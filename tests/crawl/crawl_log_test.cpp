@@ -92,7 +92,7 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     WriteFile("index.html", "a");
     WriteFile("x", "b");
     std::vector<crawl::STRDatosURL> list;
-    bool enabled = false;
+    crawl::AddedPagesPacing enabled;
     crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, enabled);
     crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, enabled);
     crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, enabled); // no file: harmless

@@ -144,6 +144,47 @@ TEST_F(CrawlRunTest, KeepBaseUrlAddsTheBaseLineAndStaysBelowIt)
         EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/about"))) << line;
 }
 
+TEST_F(CrawlRunTest, CapitalsInTheHostNameTheFolderButNotTheDownload)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    StartWith("http://LocalHost:" + std::to_string(server.Port()) + "/");
+    const std::vector<std::string> added = LinesStartingWith(Lines(LogFileText("LocalHost")), "[ADDED] ");
+    ASSERT_FALSE(added.empty());
+    EXPECT_TRUE(added[0].starts_with("[ADDED] http://localhost:" + std::to_string(server.Port()) + "/, [TEMPFILE]" +
+                                     SiteFolder("LocalHost")))
+        << added[0];
+}
+
+TEST_F(CrawlRunTest, LinkCheckPassRunsOncePerPageAndAddsNothing)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    app::KeepBaseUrl = 1;
+    app::CheckOutsideBase = 1;
+    StartWith(server.Url("/about/"));
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    const std::vector<std::string> added = LinesStartingWith(file, "[ADDED] ");
+    const std::vector<std::string> checks = LinesStartingWith(file, "COMPROBANDO ENLACES DE ");
+    ASSERT_FALSE(added.empty());
+    ASSERT_EQ(checks.size(), added.size());
+    EXPECT_EQ(checks[0], "COMPROBANDO ENLACES DE " + server.Url("/about/"));
+    // The non-verbose log of the check runs completes no record.
+    EXPECT_EQ(crawl::CrawlJob.Added, static_cast<std::int64_t>(added.size()));
+    EXPECT_TRUE(HasTime(*std::find_if(file.begin(), file.end(), [](const std::string& l) {
+        return l.find("COMPROBANDO ENLACES DE ") != std::string::npos;
+    })));
+}
+
+TEST_F(CrawlRunTest, LinkCheckNeedsKeepBaseUrl)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    app::CheckOutsideBase = 1;
+    StartWith(server.Url("/about/"));
+    EXPECT_TRUE(LinesStartingWith(Lines(LogFileText("127.0.0.1")), "COMPROBANDO ENLACES DE ").empty());
+}
+
 TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
 {
     testsupport::LocalServer server(testsupport::BlogSite(3));

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the crawl tests: a temporary program folder, files in it.
 #include "app/frame_globals.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace crawl_test {
 // The downloader that the build put into the program folder.
 inline std::string BuiltWget()
 {
-    return std::string(QUORVANE_TEST_PROGRAM_DIR) + "/wget.dat";
+    return testsupport::ProgramDir() + "/wget.dat";
 }
 
 // A fresh temporary folder that serves as the program folder for one test.

@@ -4,6 +4,7 @@
 #include "platform/gui_testing.h"
 #include "platform/image.h"
 #include "resources/images.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ constexpr Colorref kPaleYellow = Rgb(255, 255, 196);
 
 std::string OutputPath(const char* name)
 {
-    const char* dir = std::getenv("QUORVANE_BUILD_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/" + name;
+    return testsupport::BuildDir() + "/" + name;
 }
 
 std::vector<unsigned char> ReadFile(const std::string& path)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,32 @@ TEST(GuiImages, ResizeAndPictureSize)
     CloseWindow(3);
     FreeImage(50);
     EXPECT_FALSE(IsImage(50));
+}
+
+TEST(GuiImages, MutatedDataNeverReadsOutOfBounds)
+{
+    // Deterministic mutations of real files: the decoders may refuse them, but must neither
+    // crash nor read past the data (the sanitizer build checks that).
+    std::mt19937 random(20261214);
+    for (int number : {4, 7}) {
+        const auto original = resources::EmbeddedImage(number);
+        for (int round = 0; round < 1500; ++round) {
+            std::vector<unsigned char> bytes(original.begin(), original.end());
+            const int changes = 1 + int(random() % 8);
+            for (int i = 0; i < changes; ++i)
+                bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
+            if (round % 5 == 0)
+                bytes.resize(random() % bytes.size());
+            const auto png = DecodePng(bytes);
+            const auto icon = DecodeIcoEntry(bytes, 48, 32);
+            if (png) {
+                EXPECT_EQ(png->pixels.size(), std::size_t(png->width) * std::size_t(png->height));
+            }
+            if (icon) {
+                EXPECT_EQ(icon->pixels.size(), 48u * 48u);
+            }
+        }
+    }
 }
 
 } // namespace

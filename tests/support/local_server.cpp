@@ -1,4 +1,5 @@
 #include "tests/support/local_server.h"
+#include "tests/support/test_paths.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 std::string ScriptPath()
 {
-    if (const char* source = std::getenv("QUORVANE_SOURCE_DIR"); source != nullptr && *source != '\0') {
-        return std::string(source) + "/tests/support/test_server.py";
-    }
-    return (std::filesystem::path(__FILE__).parent_path() / "test_server.py").string();
+    return SourceDir() + "/tests/support/test_server.py";
 }
 
 // Reads the port line the script prints once it listens; 0 when none comes in time.

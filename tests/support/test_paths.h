@@ -1,0 +1,12 @@
+#pragma once
+// Folders of the build that tests need, compiled in: ctest hands discovered tests only one
+// ENVIRONMENT entry, so these cannot come from the environment.
+#include <string>
+
+namespace testsupport {
+
+inline std::string SourceDir() { return QUORVANE_TEST_SOURCE_DIR; }
+inline std::string ProgramDir() { return QUORVANE_TEST_PROGRAM_DIR; }
+inline std::string BuildDir() { return QUORVANE_TEST_BUILD_DIR; }
+
+} // namespace testsupport
