@@ -1,7 +1,6 @@
 #include "app/gadget_colors.h"
 
 #include "platform/gui.h"
-#include "platform/gui_extra.h"
 
 #include <algorithm>
 
@@ -19,7 +18,6 @@ void RegisterGadgetColors(std::int64_t gadget, std::int64_t textColor, std::int6
     else
         GadgetColors.push_back(entry);
     platform::SetGadgetRegisteredColors(static_cast<int>(gadget), textColor, backColor);
-    platform::KeepIndicatorLook(static_cast<int>(gadget), backColor);
 }
 
 std::optional<GadgetColorEntry> LookUpGadgetColors(std::uintptr_t handle)

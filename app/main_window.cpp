@@ -7,7 +7,6 @@
 #include "app/settings_file.h"
 #include "app/settings_vars.h"
 #include "platform/gui.h"
-#include "platform/gui_extra.h"
 #include "platform/utf8.h"
 
 #include <cmath>
@@ -269,7 +268,6 @@ void CreateControls()
         } else if (c.kind == Kind::Panel) {
             for (const char* key : kTabKeys)
                 platform::AddGadgetItem(c.gadget, -1, LangText(key));
-            platform::FillPanelPages(c.gadget);
             platform::CloseGadgetList();
         }
     }
