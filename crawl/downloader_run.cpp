@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace crawl {
@@ -23,6 +24,15 @@ constexpr auto IdlePause = std::chrono::milliseconds(1);
 // The pause after each record added, which paces the log view.
 constexpr auto AddedPagePause = std::chrono::milliseconds(10);
 
+// The downloader saves every page directly in its output folder (no sub-folders are made).
+bool IsDirectlyIn(std::string_view path, std::string_view folder)
+{
+    if (folder.empty() || !path.starts_with(folder))
+        return false;
+    const std::string_view name = path.substr(folder.size());
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 } // namespace
 
 std::string DownloaderPath()
@@ -35,8 +45,10 @@ void EndStrayDownloaders()
     platform::KillProcessesByExecutable(DownloaderPath());
 }
 
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, AddedPagesPacing& pacing)
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, DownloadedPagesState& state)
 {
+    if (!IsDirectlyIn(page.File, state.outputDir))
+        return;
     if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);
         return;
@@ -49,17 +61,17 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, Ad
     list.push_back(std::move(record));
     // The button stays enabled until the user clicks it, which also ends this reading, so
     // enabling it once per downloader run is enough.
-    if (CrawlJob.LogGadget != 0 && !pacing.stopButtonEnabled) {
+    if (CrawlJob.LogGadget != 0 && !state.stopButtonEnabled) {
         platform::DisableGadget(StopNewGadget, false);
-        pacing.stopButtonEnabled = true;
+        state.stopButtonEnabled = true;
     }
     // The system wakes a sleeper late by a fraction of a millisecond; taking that off the next
     // pause keeps the pauses at 10 ms on average instead of adding up the delays.
     using namespace std::chrono;
-    const nanoseconds pause = duration_cast<nanoseconds>(AddedPagePause) - pacing.overslept;
+    const nanoseconds pause = duration_cast<nanoseconds>(AddedPagePause) - state.overslept;
     const steady_clock::time_point start = steady_clock::now();
     std::this_thread::sleep_for(pause);
-    pacing.overslept = std::clamp(duration_cast<nanoseconds>(steady_clock::now() - start) - pause, nanoseconds(0),
+    state.overslept = std::clamp(duration_cast<nanoseconds>(steady_clock::now() - start) - pause, nanoseconds(0),
                                   duration_cast<nanoseconds>(AddedPagePause));
     ++CrawlJob.Added;
 }
@@ -79,8 +91,9 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
     if (!child.Start(spec))
         return;
     DownloaderLogParser parser;
-    AddedPagesPacing pacing;
-    const auto onPage = [&list, &pacing](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list, pacing); };
+    DownloadedPagesState state;
+    state.outputDir = params.OutputDir;
+    const auto onPage = [&list, &state](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list, state); };
     for (;;) {
         const bool ended = !child.IsRunning();
         bool readAny = false;

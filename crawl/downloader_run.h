@@ -17,16 +17,19 @@ std::string DownloaderPath();
 // program's own downloader; other programs of the same name are left alone.
 void EndStrayDownloaders();
 
-// What the records added during one downloader run share.
-struct AddedPagesPacing {
-    bool stopButtonEnabled = false;     // the stop-adding button needs enabling only once
+// What the pages found during one downloader run share.
+struct DownloadedPagesState {
+    std::string outputDir;                 // where the downloader saves, ending in "/"
+    bool stopButtonEnabled = false;        // the stop-adding button needs enabling only once
     std::chrono::nanoseconds overslept{0}; // how much the last pause went beyond its time
 };
 
 // A page the log reader found: a page of the start URL's host becomes a record of the list,
 // with its "[ADDED] " line and count, and a pause of 10 ms that paces the log view; the saved
-// file of a page of another host is deleted.
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, AddedPagesPacing& pacing);
+// file of a page of another host is deleted. A page whose file does not lie directly in the
+// output folder is passed over: its path comes from log text that a site can shape, and the
+// crawl deletes the files of its records.
+void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, DownloadedPagesState& state);
 
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel
 // flag is seen; with params.SaveResults set, every page saved for the start URL's host is

@@ -92,11 +92,20 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     WriteFile("index.html", "a");
     WriteFile("x", "b");
     std::vector<crawl::STRDatosURL> list;
-    crawl::AddedPagesPacing enabled;
-    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, enabled);
-    crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, enabled);
-    crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, enabled); // no file: harmless
-    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, enabled);      // host case differs
+    crawl::DownloadedPagesState state;
+    state.outputDir = dir_.string() + "/";
+    MakeFolder("sub");
+    WriteFile("sub/elsewhere", "c");
+    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, state);
+    crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, state);
+    crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, state); // no file: harmless
+    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, state);      // host case differs
+    // Paths outside the output folder are never recorded or deleted.
+    for (const std::string& outside : {PathOf("sub/elsewhere"), PathOf("sub/../x"), PathOf("..")}) {
+        crawl::AddDownloadedPage({"https://myblog/a", "text/html", outside}, list, state);
+        crawl::AddDownloadedPage({"https://cdn/b", "text/html", outside}, list, state);
+    }
+    EXPECT_TRUE(Exists("sub/elsewhere"));
     crawl::CrawlJob.LogFile.Close();
 
     ASSERT_EQ(list.size(), 1u);
