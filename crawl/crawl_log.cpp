@@ -18,6 +18,16 @@ std::string LogLineText(std::string_view text, bool withTime)
     return line;
 }
 
+namespace {
+
+void AppendToLogFile(const std::string& line)
+{
+    if (CrawlJob.LogFile.IsOpen())
+        CrawlJob.LogFile.Write(line + "\r\n");
+}
+
+} // namespace
+
 void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait)
 {
     const std::string line = LogLineText(text, withTime);
@@ -26,10 +36,19 @@ void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait)
         if (!noWait)
             PumpEventsFor(1);
     }
-    if (toFile && CrawlJob.LogFile.IsOpen())
-        CrawlJob.LogFile.Write(line + "\r\n");
+    if (toFile)
+        AppendToLogFile(line);
     if (!noWait)
         PumpEventsFor(5);
+}
+
+std::future<void> BeginWriteLog(std::string_view text)
+{
+    std::string line = LogLineText(text, true);
+    AppendToLogFile(line);
+    if (CrawlJob.LogGadget == 0)
+        return {};
+    return platform::PostEditorLineAtTop(static_cast<int>(CrawlJob.LogGadget), std::move(line));
 }
 
 std::string CountersLineText()

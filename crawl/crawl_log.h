@@ -2,6 +2,7 @@
 // The running account of a crawl: log lines (newest on top of the log view, oldest first in
 // the log file), the counters line, and the wait that keeps the window responsive.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ std::string LogLineText(std::string_view text, bool withTime);
 // Puts the line on top of the log view (when CrawlJob.LogGadget is set) and, when toFile is
 // set and the log file is open, appends it with CR LF. Without noWait it then pauses 6 ms.
 void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait);
+// WriteLog(text, true, true, true) whose change of the log view is only started: the future
+// (invalid without a log view) is ready once the view shows the line, so that the caller can
+// pause meanwhile and wait for it afterwards.
+std::future<void> BeginWriteLog(std::string_view text);
 
 // "Th: 3 - Added: 120 - Saved: 45 - IMGs: OFF" from the counters of CrawlJob.
 std::string CountersLineText();

@@ -53,7 +53,8 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, Do
         platform::DeleteFile(page.File);
         return;
     }
-    WriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File, true, true, true);
+    // The log view shows the line while the pause below runs.
+    std::future<void> shown = BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File);
     STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);
@@ -73,6 +74,8 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, Do
     std::this_thread::sleep_for(pause);
     state.overslept = std::clamp(duration_cast<nanoseconds>(steady_clock::now() - start) - pause, nanoseconds(0),
                                   duration_cast<nanoseconds>(AddedPagePause));
+    if (shown.valid())
+        shown.wait();
     ++CrawlJob.Added;
 }
 

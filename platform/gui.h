@@ -13,6 +13,7 @@
 // A state, text, value or selection set by the program never raises an event.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace platform {
@@ -32,6 +33,9 @@ double GuiScaleY();
 
 // Runs fn on the GUI thread (directly when already there) and returns when it is done.
 void RunOnGuiThread(const std::function<void()>& fn);
+// The same without waiting: the future is ready once fn has run (or was dropped unrun when the
+// runtime went away). Calls posted and run keep their order.
+std::future<void> PostToGuiThread(std::function<void()> fn);
 
 // ---------------------------------------------------------------------------- colours, fonts
 
@@ -160,6 +164,8 @@ std::string GetGadgetText(int gadget);
 // Puts a line on top of a multi-line editor, above its text so far, without rebuilding that
 // text (a log that shows its newest line first stays fast however long it grows).
 void InsertEditorLineAtTop(int gadget, const std::string& line);
+// The same without waiting for the GUI thread (see PostToGuiThread).
+std::future<void> PostEditorLineAtTop(int gadget, std::string line);
 // State: check box and option 1/0; combo box selected index (-1: none); spin field value;
 // panel current tab; progress bar value.
 void SetGadgetState(int gadget, std::int64_t state);

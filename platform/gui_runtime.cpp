@@ -18,9 +18,11 @@ namespace {
 
 std::atomic<std::thread::id> guiThread{};
 
-// A call that another thread asked the GUI thread to make; the asker waits for `done`.
+// A call that another thread asked the GUI thread to make; the asker waits for `done`. A posted
+// call owns its function, since its asker does not wait.
 struct PendingCall {
     const std::function<void()>* fn = nullptr;
+    std::function<void()> owned;
     std::promise<void> done;
 };
 
@@ -173,6 +175,27 @@ void RunOnGuiThread(const std::function<void()>& fn)
     }
     QMetaObject::invokeMethod(Runner(), "RunCalls", Qt::QueuedConnection);
     finished.wait();
+}
+
+std::future<void> PostToGuiThread(std::function<void()> fn)
+{
+    if (IsGuiThread() || Runner() == nullptr) {
+        if (IsGuiThread())
+            fn();
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    }
+    auto call = std::make_unique<PendingCall>();
+    call->owned = std::move(fn);
+    call->fn = &call->owned;
+    std::future<void> finished = call->done.get_future();
+    {
+        const std::lock_guard<std::mutex> lock(PendingMutex());
+        PendingCalls().push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(Runner(), "RunCalls", Qt::QueuedConnection);
+    return finished;
 }
 
 } // namespace platform
