@@ -38,7 +38,7 @@ for _ in $(seq 1 600); do
 done
 # A request that arrives while start-up still pumps its own waits is dropped, as it is for a
 # user; so, like a user, ask again when the program is still there a while later.
-for _ in $(seq 1 6); do
+for _ in $(seq 1 12); do
   [ -n "$window" ] || break
   if [ "$how" = quit ]; then
     # The quit button: container 1 at (10, 5), the button at (705, 15), 65 x 45.
