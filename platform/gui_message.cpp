@@ -69,7 +69,7 @@ QMessageBox::Icon IconOf(unsigned flags)
     }
 }
 
-// The Parts write line breaks as CR LF.
+// Callers write line breaks as CR LF; the box shows them as plain line ends.
 QString BoxText(const std::string& text)
 {
     QString shown = gui_detail::ToQString(text);
