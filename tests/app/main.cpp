@@ -1,17 +1,7 @@
 // The app tests drive real windows, so the GUI runtime runs for the whole test program.
-#include "platform/gui.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "tests/support/gui_test_main.h"
 
 int main(int argc, char** argv)
 {
-    // ctest sets this; test discovery at build time and runs by hand may not.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::testing::InitGoogleTest(&argc, argv);
-    platform::InitGuiRuntime(argc, argv);
-    const int result = RUN_ALL_TESTS();
-    platform::ReleaseGuiRuntime();
-    return result;
+    return testsupport::RunTestsWithGuiRuntime(argc, argv);
 }
