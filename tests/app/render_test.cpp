@@ -1,11 +1,10 @@
 // Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
 // at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "main_window_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "platform/image.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <utility>
 
@@ -26,8 +25,7 @@ protected:
             const std::filesystem::path file = folder
                 / ("main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, file.string()));
-            std::ifstream in(file, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string bytes = testsupport::ReadWholeFile(file.string());
             const auto image =
                 platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
             ASSERT_TRUE(image.has_value()) << file;

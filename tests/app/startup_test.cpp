@@ -1,5 +1,6 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
+#include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,26 +28,14 @@ std::string Folder(const char* variable, const char* built)
     return value != nullptr && *value != '\0' ? value : built;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         exe_ = fs::path(program_.Path()) / "quorvane";
         fs::copy_file(fs::path(Folder("QUORVANE_PROGRAM_DIR", QUORVANE_TEST_PROGRAM_DIR)) / "quorvane", exe_);
-        WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
-        WriteAll(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
+        testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
+        testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }
 
     // Runs the program until `ready` says the test has seen what it waits for (or at once),
@@ -67,11 +54,11 @@ protected:
             return std::nullopt;
         for (int turn = 0; turn < 600 && server != nullptr && ready != nullptr && !ready(*server); ++turn)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        WriteAll(go, "");
+        testsupport::WriteWholeFile(go, "");
         for (int turn = 0; turn < 1200 && !fs::exists(result); ++turn)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the line is complete
-        const std::string code = ReadAll(result);
+        const std::string code = testsupport::ReadWholeFile(result);
         if (code.empty() || code.starts_with("timeout"))
             return std::nullopt;
         return std::stoi(code);
@@ -86,7 +73,7 @@ protected:
     {
         EXPECT_TRUE(fs::is_directory(fs::path(program_.Path()) / "Sites"));
         EXPECT_TRUE(fs::is_directory(fs::path(program_.Path()) / "Projects"));
-        const std::string settings = ReadAll(fs::path(program_.Path()) / "Quorvane.cfg");
+        const std::string settings = testsupport::ReadWholeFile(fs::path(program_.Path()) / "Quorvane.cfg");
         EXPECT_TRUE(settings.starts_with("IDIOMA=english\r\nGRABAR_RESULTADOS=1\r\n")) << settings;
         EXPECT_TRUE(settings.ends_with("\r\nTIPO_BLOG=WP\r\n")) << settings;
     }
@@ -106,8 +93,8 @@ TEST_F(StartupTest, FetchesLanguageFilesPingsAndSavesAtClose)
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     ExpectFoldersAndSettings();
-    EXPECT_EQ(ReadAll(fs::path(work_.Path()) / "english.iang"), "english language file\n");
-    EXPECT_EQ(ReadAll(fs::path(work_.Path()) / "spanish.iang"), "spanish language file\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(fs::path(work_.Path()) / "english.iang"), "english language file\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(fs::path(work_.Path()) / "spanish.iang"), "spanish language file\n");
     EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "spanish.iang"));
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -124,7 +111,7 @@ TEST_F(StartupTest, LanguageFileSizeDecidesTheDownload)
     } cases[] = {{9, 2}, {10, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        WriteAll(fs::path(program_.Path()) / "spanish.iang", std::string(c.bytes, 'x'));
+        testsupport::WriteWholeFile(fs::path(program_.Path()) / "spanish.iang", std::string(c.bytes, 'x'));
         fs::remove(fs::path(scratch_.Path()) / "go");
         fs::remove(fs::path(scratch_.Path()) / "result");
         testsupport::LocalServer server({.filesDir = site_.Path()});

@@ -15,6 +15,7 @@
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
 #include "tests/crawl/crawl_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,8 +25,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -123,8 +122,7 @@ protected:
     }
     std::string LogFile() const
     {
-        std::ifstream in(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return testsupport::ReadWholeFile(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt");
     }
     std::vector<std::string> LogLines() const { return SplitLines(LogFile(), "\r\n"); }
     std::size_t FilesInSite() const

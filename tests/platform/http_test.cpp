@@ -1,13 +1,12 @@
 #include "platform/http.h"
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -29,12 +28,6 @@ std::string PatternBytes(std::size_t n)
         s[i] = static_cast<char>(i % 251);
     }
     return s;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool Exists(const std::string& path)
@@ -169,13 +162,13 @@ TEST_F(HttpTest, GetToFileWritesTheBodyOrDeletesThePartialFile)
     ASSERT_TRUE(r.completed) << r.error;
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.bytes, 300000);
-    EXPECT_EQ(ReadFile(path), PatternBytes(300000));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), PatternBytes(300000));
 
     // An error page is still a reply: it becomes the file.
     r = HttpGetToFile(Url("/raw/status/404"), path);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.status, 404);
-    EXPECT_EQ(ReadFile(path), "status 404\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
 
     r = HttpGetToFile(Url("/raw/drop/20000"), path);
     EXPECT_FALSE(r.completed);
@@ -200,7 +193,7 @@ TEST_F(HttpTest, AsyncDownloadReportsBytesWhileRunningThenFinishes)
     EXPECT_TRUE(sawPartial);
     EXPECT_EQ(d.Bytes(), 200000);
     EXPECT_EQ(d.Status(), 200);
-    EXPECT_EQ(ReadFile(path), PatternBytes(200000));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), PatternBytes(200000));
 }
 
 TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
@@ -232,7 +225,7 @@ TEST_F(HttpTest, AsyncDownloadErrorPageCountsAsFinished)
     EXPECT_EQ(WaitUntilEnded(d), HttpDownloadState::Finished);
     EXPECT_EQ(d.Status(), 404);
     EXPECT_EQ(d.Bytes(), 11);
-    EXPECT_EQ(ReadFile(path), "status 404\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
 }
 
 TEST_F(HttpTest, CancelAndDestructorStopARunningDownload)
@@ -266,7 +259,7 @@ TEST_F(HttpTest, CancelAndDestructorStopARunningDownload)
     done.Cancel();
     done.Wait();
     EXPECT_EQ(done.State(), HttpDownloadState::Finished);
-    EXPECT_EQ(ReadFile(path3), PatternBytes(10));
+    EXPECT_EQ(testsupport::ReadWholeFile(path3), PatternBytes(10));
 }
 
 TEST_F(HttpTest, SeveralThreadsDownloadAtOnce)
@@ -288,7 +281,7 @@ TEST_F(HttpTest, SeveralThreadsDownloadAtOnce)
                     const std::string path = dir_.File("t" + std::to_string(t) + "-" + std::to_string(i));
                     HttpDownload d(url, path);
                     d.Wait();
-                    good[t] += d.State() == HttpDownloadState::Finished && ReadFile(path) == PatternBytes(n);
+                    good[t] += d.State() == HttpDownloadState::Finished && testsupport::ReadWholeFile(path) == PatternBytes(n);
                 }
             }
         });

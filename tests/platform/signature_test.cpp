@@ -1,20 +1,15 @@
 #include "platform/signature.h"
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/ed25519_keys.h"
 #include "tests/support/temp_dir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
 using platform::VerifyFileSignature;
 using platform::VerifySignature;
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class SignatureTest : public ::testing::Test {
 protected:
@@ -35,7 +30,7 @@ protected:
 TEST_F(SignatureTest, GoodSignatureOfBufferAndFilePasses)
 {
     EXPECT_TRUE(VerifySignature(data_, signature_, dir_.File("key.pub")));
-    WriteFile(dir_.File("wget.dat"), data_);
+    testsupport::WriteWholeFile(dir_.File("wget.dat"), data_);
     EXPECT_TRUE(VerifyFileSignature(dir_.File("wget.dat"), signature_, dir_.File("key.pub")));
 
     const std::string empty = testsupport::SignEd25519("", dir_.File("key.pem"));
@@ -48,9 +43,9 @@ TEST_F(SignatureTest, EverythingElseFails)
     changedData[5] ^= 1;
     std::string changedSignature = signature_;
     changedSignature[40] ^= 0x10;
-    WriteFile(dir_.File("garbage.pub"), "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    testsupport::WriteWholeFile(dir_.File("garbage.pub"), "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
     // A valid public key of another type (EC P-256).
-    WriteFile(dir_.File("ec.pub"), "-----BEGIN PUBLIC KEY-----\n"
+    testsupport::WriteWholeFile(dir_.File("ec.pub"), "-----BEGIN PUBLIC KEY-----\n"
                                    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEzdBDRnc42WQGll21O786RYCtC3Hz\n"
                                    "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
                                    "-----END PUBLIC KEY-----\n");
