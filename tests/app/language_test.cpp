@@ -1,5 +1,5 @@
 #include "app/language.h"
-#include "program_dir_fixture.h"
+#include "tests/support/program_dir_test.h"
 #include "resources/lang_texts.h"
 
 #include <string>
@@ -16,11 +16,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-class LanguageTest : public ProgramDirTest {
+class LanguageTest : public testsupport::ProgramDirTest {
 protected:
     void SetUp() override
     {
-        ProgramDirTest::SetUp();
+        testsupport::ProgramDirTest::SetUp();
         LoadLanguageMap();
         CreateMessages();
     }

@@ -11,19 +11,19 @@
 #include "app/settings_vars.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
-#include "program_dir_fixture.h"
+#include "tests/support/program_dir_test.h"
 
 #include <string>
 #include <vector>
 
-class MainWindowTest : public ProgramDirTest {
+class MainWindowTest : public testsupport::ProgramDirTest {
 protected:
     // Settings file written before the window is built; empty: none.
     virtual std::string SettingsFile() const { return {}; }
 
     void SetUp() override
     {
-        ProgramDirTest::SetUp();
+        testsupport::ProgramDirTest::SetUp();
         if (!SettingsFile().empty())
             WriteFile("Quorvane.cfg", SettingsFile());
         app::LoadLanguageTexts();
@@ -50,7 +50,7 @@ protected:
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
         platform::SetBrowserOpener(nullptr);
-        ProgramDirTest::TearDown();
+        testsupport::ProgramDirTest::TearDown();
     }
 
     // Handles events as the main loop does until `gadget` has had its event (bounded).

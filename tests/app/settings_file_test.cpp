@@ -1,6 +1,6 @@
 #include "app/settings_file.h"
 #include "app/settings_vars.h"
-#include "program_dir_fixture.h"
+#include "tests/support/program_dir_test.h"
 
 #include <cstdint>
 #include <string>
@@ -10,11 +10,11 @@ namespace {
 using namespace app;
 using namespace std::string_literals;
 
-class SettingsFileTest : public ProgramDirTest {
+class SettingsFileTest : public testsupport::ProgramDirTest {
 protected:
     void SetUp() override
     {
-        ProgramDirTest::SetUp();
+        testsupport::ProgramDirTest::SetUp();
         LanguageName = "english";
         SetDefaultSettings();
     }
