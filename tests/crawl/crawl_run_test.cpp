@@ -17,18 +17,8 @@
 namespace {
 
 using crawl_test::CrawlWindowTest;
-
-const platform::Regex TimePrefix(R"(^\[\d\d:\d\d:\d\d\]: )");
-
-bool HasTime(const std::string& line)
-{
-    return platform::RegexFindFirst(TimePrefix, line).has_value();
-}
-
-std::string WithoutTime(const std::string& line)
-{
-    return HasTime(line) ? line.substr(12) : line;
-}
+using crawl_test::HasTime;
+using crawl_test::WithoutTime;
 
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& start)
 {

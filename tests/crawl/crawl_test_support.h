@@ -1,5 +1,6 @@
 #pragma once
 // Fixtures of the crawl tests: a temporary program folder with its own downloader.
+#include "platform/regex.h"
 #include "tests/support/program_dir_test.h"
 #include "tests/support/test_paths.h"
 
@@ -12,6 +13,19 @@ namespace crawl_test {
 inline std::string BuiltWget()
 {
     return testsupport::ProgramDir() + "/wget.dat";
+}
+
+// Whether a log line starts with the time of day, "[hh:mm:ss]: ".
+inline bool HasTime(const std::string& line)
+{
+    static const platform::Regex time(R"(^\[\d\d:\d\d:\d\d\]: )");
+    return platform::RegexFindFirst(time, line).has_value();
+}
+
+// The log line without its time of day.
+inline std::string WithoutTime(const std::string& line)
+{
+    return HasTime(line) ? line.substr(12) : line;
 }
 
 class ProgramDirTest : public testsupport::ProgramDirTest {

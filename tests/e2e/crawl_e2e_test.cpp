@@ -17,7 +17,6 @@
 #include "tests/crawl/crawl_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +29,7 @@
 namespace {
 
 using namespace app;
+using crawl_test::WithoutTime;
 
 std::vector<std::string> SplitLines(const std::string& text, const std::string& lineEnd)
 {
@@ -42,20 +42,12 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     return lines;
 }
 
-std::string WithoutTime(const std::string& line)
-{
-    static const platform::Regex time(R"(^\[\d\d:\d\d:\d\d\]: )");
-    return platform::RegexFindFirst(time, line) ? line.substr(12) : line;
-}
-
-class CrawlEndToEndTest : public ::testing::Test {
+class CrawlEndToEndTest : public crawl_test::ProgramDirTest {
 protected:
     void SetUp() override
     {
-        savedProgramDir_ = ProgramDir;
-        ProgramDir = folder_.Path() + "/";
-        // A copy of its own: ending stray downloaders must not touch other tests' crawls.
-        std::filesystem::copy_file(crawl_test::BuiltWget(), ProgramDir + "wget.dat");
+        crawl_test::ProgramDirTest::SetUp();
+        CopyWget();
         SitesDir = ProgramDir + "Sites/";
         platform::CreateFolder(SitesDir);
         LoadLanguageTexts();
@@ -87,7 +79,7 @@ protected:
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
         crawl::ResetCrawlJob();
-        ProgramDir = savedProgramDir_;
+        crawl_test::ProgramDirTest::TearDown();
     }
     virtual int Posts() const { return 12; }
 
@@ -142,8 +134,6 @@ protected:
         EXPECT_FALSE(platform::IsGadgetDisabled(ContainerOptions));
     }
 
-    testsupport::TempDir folder_;
-    std::string savedProgramDir_;
     std::unique_ptr<testsupport::LocalServer> server_;
     std::vector<std::string> boxes_;
     int answer_ = platform::MessageResultOk;
