@@ -39,6 +39,10 @@ done
 # A request that arrives while start-up still pumps its own waits is dropped, as it is for a
 # user; so, like a user, ask again when the program is still there a while later.
 for _ in $(seq 1 12); do
+  # The native window found first can be replaced while start-up ends (a new X window id):
+  # requests sent to the old id go nowhere, so look the window up again every time.
+  current=$(xdotool search --onlyvisible --name '^Quorvane - v2\.6a$' 2>/dev/null | head -n 1)
+  [ -n "$current" ] && window=$current
   [ -n "$window" ] || break
   if [ "$how" = quit ]; then
     # The quit button: container 1 at (10, 5), the button at (705, 15), 65 x 45.
