@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace platform {
 namespace gui_detail {
@@ -172,11 +173,16 @@ void SetWindowStayOnTop(int window, bool onTop)
         QWidget* widget = WindowWidget(window);
         if (widget == nullptr)
             return;
-        const bool visible = widget->isVisible();
-        // Changing a window flag re-creates the native window hidden; show it again.
-        widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (visible)
-            widget->show();
+        Qt::WindowFlags flags = widget->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (QWindow* native = widget->windowHandle()) {
+            // Told to the window system directly: changing the widget's flags would replace its
+            // native window by a new, hidden one, and what was sent to the old one would be lost.
+            widget->overrideWindowFlags(flags);
+            native->setFlags(flags);
+        } else {
+            widget->setWindowFlags(flags); // no native window yet: nothing to replace
+        }
         if (onTop)
             widget->raise();
     });
