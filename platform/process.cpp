@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 extern char** environ;
+
+static_assert(std::is_same_v<pid_t, int>, "ChildProcess holds the child's pid_t as int");
 
 namespace platform {
 

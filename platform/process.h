@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -50,7 +49,7 @@ public:
 
 private:
     void Reap(int options);
-    pid_t pid_ = -1;
+    int pid_ = -1; // a pid_t, held as int to keep system headers out of this interface
     int output_ = -1;
     std::optional<int> exitCode_;
 };
