@@ -41,9 +41,11 @@ void SortAndFilterUrlList(std::vector<STRDatosURL>& list)
     std::vector<STRDatosURL> kept;
     kept.reserve(list.size());
     for (STRDatosURL& record : list) {
-        if (!kept.empty() && kept.back().Url == record.Url)
-            platform::DeleteFile(record.ficheroSalidaActual);
-        else
+        if (!kept.empty() && kept.back().Url == record.Url) {
+            // A page fetched twice into one file: that file is the kept record's page too.
+            if (record.ficheroSalidaActual != kept.back().ficheroSalidaActual)
+                platform::DeleteFile(record.ficheroSalidaActual);
+        } else
             kept.push_back(std::move(record));
     }
     list.clear();

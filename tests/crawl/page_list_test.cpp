@@ -85,6 +85,17 @@ TEST_F(PageListTest, DuplicateWithOtherTypeKeepsFirstRecordsType)
     EXPECT_FALSE(Exists("g2"));
 }
 
+TEST_F(PageListTest, DuplicateSavedIntoTheKeptRecordsFileLeavesItInPlace)
+{
+    std::vector<crawl::STRDatosURL> list = {
+        Record("http://h/p/", "text/html", "h1"),
+        Record("http://h/p/", "text/html", "h1"),
+    };
+    crawl::SortAndFilterUrlList(list);
+    ASSERT_EQ(FilesOf(list, dir_.string()), std::vector<std::string>{"h1"});
+    EXPECT_TRUE(Exists("h1"));
+}
+
 TEST_F(PageListTest, MissingFilesAndEmptyListsAreHarmless)
 {
     std::vector<crawl::STRDatosURL> list;
