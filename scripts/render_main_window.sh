@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j 4 --target app_tests
-QT_QPA_PLATFORM=offscreen QUORVANE_BUILD_DIR="$PWD/build" build/tests/app/app_tests --gtest_filter='Render*'
+QT_QPA_PLATFORM=offscreen build/tests/app/app_tests --gtest_filter='Render*'
 ls -1 build/renders/main_*.png

@@ -2,6 +2,7 @@
 // at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "main_window_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_paths.h"
 #include "platform/image.h"
 
 #include <cstdlib>
@@ -16,9 +17,7 @@ class RenderTest : public MainWindowTest {
 protected:
     void RenderAtBothSizes(const std::string& language)
     {
-        const char* build = std::getenv("QUORVANE_BUILD_DIR");
-        const std::filesystem::path folder =
-            std::filesystem::path(build != nullptr && *build != '\0' ? build : QUORVANE_TEST_BUILD_DIR) / "renders";
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BuildDir()) / "renders";
         std::filesystem::create_directories(folder);
         for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1000, 700}}) {
             ResizeTo(width, height);

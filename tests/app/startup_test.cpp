@@ -2,6 +2,7 @@
 // as its current folder, against a local maker's site, and ended by the user.
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,12 @@ constexpr const char* kPingTarget = "/.soft/.stats/?app=QVR";
 constexpr const char* kEnglishTarget = "/.soft/.quorvane/english.iang";
 constexpr const char* kSpanishTarget = "/.soft/.quorvane/spanish.iang";
 
-// The environment's value when ctest gave one, else the build's own.
-std::string Folder(const char* variable, const char* built)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0' ? value : built;
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         exe_ = fs::path(program_.Path()) / "quorvane";
-        fs::copy_file(fs::path(Folder("QUORVANE_PROGRAM_DIR", QUORVANE_TEST_PROGRAM_DIR)) / "quorvane", exe_);
+        fs::copy_file(fs::path(testsupport::ProgramDir()) / "quorvane", exe_);
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }
@@ -45,7 +39,7 @@ protected:
     {
         const fs::path go = fs::path(scratch_.Path()) / "go";
         const fs::path result = fs::path(scratch_.Path()) / "result";
-        const std::string source = Folder("QUORVANE_SOURCE_DIR", QUORVANE_TEST_SOURCE_DIR);
+        const std::string source = testsupport::SourceDir();
         const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
         const std::string command = "env " + site + " bash '" + source + "/tests/app/run_program.sh' '"
             + exe_.string() + "' '" + work_.Path() + "' '" + go.string() + "' '" + result.string() + "' " + how

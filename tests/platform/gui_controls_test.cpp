@@ -4,6 +4,7 @@
 #include "platform/gui_testing.h"
 #include "platform/image.h"
 #include "resources/images.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ std::string OutputPath(const char* name)
 
 std::vector<unsigned char> ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testsupport::ReadWholeFile(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 class GuiControls : public testing::Test {
