@@ -2,15 +2,16 @@
 
 #include "app/anchors.h"
 #include "app/frame_globals.h"
+#include "core/program_state.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
-#include "app/language.h"
+#include "core/language.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "app/settings_file.h"
-#include "app/settings_vars.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -38,20 +39,20 @@ void DownloadLanguageFile(std::string_view path, const std::string& fileName)
 
 void SetUpProgramFolders()
 {
-    ProgramDir = platform::ProgramDirectory();
-    if (ProgramDir.empty() || ProgramDir.back() != '/')
-        ProgramDir += '/';
-    ProjectsDir = ProgramDir + "Projects/";
-    if (!platform::FolderExists(ProjectsDir))
-        platform::CreateFolder(ProjectsDir);
-    SitesDir = ProgramDir + "Sites/";
-    if (!platform::FolderExists(SitesDir))
-        platform::CreateFolder(SitesDir);
+    core::ProgramDir = platform::ProgramDirectory();
+    if (core::ProgramDir.empty() || core::ProgramDir.back() != '/')
+        core::ProgramDir += '/';
+    core::ProjectsDir = core::ProgramDir + "Projects/";
+    if (!platform::FolderExists(core::ProjectsDir))
+        platform::CreateFolder(core::ProjectsDir);
+    core::SitesDir = core::ProgramDir + "Sites/";
+    if (!platform::FolderExists(core::SitesDir))
+        platform::CreateFolder(core::SitesDir);
 }
 
 void FetchLanguageFilesIfMissing()
 {
-    if (platform::FileSize(ProgramDir + "spanish.iang") > 9)
+    if (platform::FileSize(core::ProgramDir + "spanish.iang") > 9)
         return;
     DownloadLanguageFile(tools::kEnglishLanguageFilePath, "english.iang");
     DownloadLanguageFile(tools::kSpanishLanguageFilePath, "spanish.iang");
@@ -59,12 +60,12 @@ void FetchLanguageFilesIfMissing()
 
 void LoadLanguageTexts()
 {
-    LoadLanguageMap();
-    LanguageName = "english";
-    MaxMessageIndex = 40;
-    CreateMessages();
-    LoadSettings(1);
-    LoadLanguage(LanguageName);
+    core::LoadLanguageMap();
+    core::LanguageName = "english";
+    core::MaxMessageIndex = 40;
+    core::CreateMessages();
+    core::LoadSettings(1);
+    core::LoadLanguage(core::LanguageName);
 }
 
 void LoadProgramImages()
@@ -82,7 +83,7 @@ void LoadProgramImages()
 
 void CleanupBeforeExit()
 {
-    SaveSettings();
+    core::SaveSettings();
 }
 
 void EndProgram()
@@ -97,7 +98,7 @@ void EndProgram()
 void Main(int& argc, char** argv)
 {
     platform::InitGuiRuntime(argc, argv);
-    crawl::ResetCrawlJob();
+    core::ResetCrawlJob();
     SetUpProgramFolders();
     FetchLanguageFilesIfMissing();
     AnchorWindows.clear();
@@ -106,10 +107,10 @@ void Main(int& argc, char** argv)
     LoadProgramImages();
     LoadLanguageTexts();
     platform::BindWindowResized(OnWindowResized);
-    UrlFilterText.clear();
+    core::UrlFilterText.clear();
     LoadUrlFilters(0);
     BuildUrlFilterRegex();
-    crawl::MainWaiting = 0;
+    core::MainWaiting = 0;
     DonateLinkText.clear();
 
     if (OpenMainWindow(0, 0, 800, 600,
@@ -118,10 +119,10 @@ void Main(int& argc, char** argv)
     InitMainWindow();
     tools::StartUsagePingThread();
 
-    QuitRequested = 0;
+    core::QuitRequested = 0;
     RunMainLoop();
 
-    SaveSettings();
+    core::SaveSettings();
     platform::CloseWindow(WindowPrincipal);
     CleanupBeforeExit();
     EndProgram();

@@ -1,7 +1,7 @@
 #pragma once
 // The URL filter list ("customfootprintToIgnore.txt", or the built-in list) and the exclusion
 // pattern built from it, which the crawl hands to the downloader as its reject pattern. Both
-// forms live in app::UrlFilterText.
+// forms live in core::UrlFilterText.
 #include <cstdint>
 
 namespace app {

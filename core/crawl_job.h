@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace crawl {
+namespace core {
 
 // One URL record: a page that the downloader saved, and later one row of the results.
 struct STRDatosURL {
@@ -79,4 +79,4 @@ extern std::atomic<std::int8_t> MainWaiting;
 // Sets CrawlJob to its empty state: texts empty, numbers and flags 0, no log file, no results.
 void ResetCrawlJob();
 
-} // namespace crawl
+} // namespace core

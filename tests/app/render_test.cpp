@@ -12,6 +12,7 @@
 namespace {
 
 using namespace app;
+using namespace core;
 
 class RenderTest : public MainWindowTest {
 protected:

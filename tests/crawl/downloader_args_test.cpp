@@ -14,9 +14,9 @@ const std::string Reject =
 const std::string Agent =
     "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/51.0.2704.103 Safari/537.36";
 
-crawl::CrawlParams Params(std::int64_t depth, std::int8_t keepBase, const std::string& outputDir)
+core::CrawlParams Params(std::int64_t depth, std::int8_t keepBase, const std::string& outputDir)
 {
-    crawl::CrawlParams p;
+    core::CrawlParams p;
     p.StartUrl = "https://myblog/a b/";
     p.MaxDepth = depth;
     p.KeepBaseUrl = keepBase;

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "tests/support/program_dir_test.h"
 #include "resources/lang_texts.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace app;
+using namespace core;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
