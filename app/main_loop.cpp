@@ -2,13 +2,14 @@
 
 #include "app/donate.h"
 #include "app/frame_globals.h"
-#include "core/program_state.h"
 #include "app/gadget_ids.h"
 #include "app/program.h"
-#include "core/settings_file.h"
-#include "core/settings_vars.h"
 #include "app/start_scrape.h"
 #include "core/language.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 
 #include <string>
 
@@ -67,8 +68,8 @@ void DispatchGadgetEvent(int gadget)
         OnSaveSettingsButton();
         break;
     case ButtonImageFinalizar:
-        CleanupBeforeExit();
-        EndProgram();
+        core::CleanupBeforeExit();
+        core::EndProgram();
     case ButtonDonar:
         OpenDonateLink();
         break;

@@ -2,16 +2,17 @@
 
 #include "app/anchors.h"
 #include "app/frame_globals.h"
-#include "core/program_state.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
-#include "core/language.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "core/settings_file.h"
-#include "core/settings_vars.h"
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
+#include "core/language.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -21,8 +22,6 @@
 #include "tools/usage_ping.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace app {
 namespace {
@@ -81,20 +80,6 @@ void LoadProgramImages()
     }
 }
 
-void CleanupBeforeExit()
-{
-    core::SaveSettings();
-}
-
-void EndProgram()
-{
-    platform::ReleaseGuiRuntime();
-    std::fflush(nullptr);
-    // Threads that still run (the usage ping) end with the process; running static
-    // destructors under them is what must not happen.
-    std::_Exit(0);
-}
-
 void Main(int& argc, char** argv)
 {
     platform::InitGuiRuntime(argc, argv);
@@ -115,7 +100,7 @@ void Main(int& argc, char** argv)
 
     if (OpenMainWindow(0, 0, 800, 600,
             platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
-        EndProgram();
+        core::EndProgram();
     InitMainWindow();
     tools::StartUsagePingThread();
 
@@ -124,8 +109,8 @@ void Main(int& argc, char** argv)
 
     core::SaveSettings();
     platform::CloseWindow(WindowPrincipal);
-    CleanupBeforeExit();
-    EndProgram();
+    core::CleanupBeforeExit();
+    core::EndProgram();
 }
 
 } // namespace app

@@ -1,10 +1,10 @@
 #include "app/start_scrape.h"
 
-#include "core/program_state.h"
-#include "core/language.h"
-#include "core/settings_vars.h"
 #include "core/crawl_job.h"
 #include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "crawl/crawl_run.h"
 #include "platform/gui.h"
 #include "platform/gui_waits.h"

@@ -2,11 +2,12 @@
 // crawl through RunCrawl with the log view, the counters and the log file. The crawl's own
 // pauses (10 ms per page added, 6 ms per ordinary log line, the final 200 ms pass) set a floor
 // under RunCrawl's time; the run is reported against the larger of that floor and wget alone.
-#include "core/program_state.h"
-#include "core/language.h"
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
 #include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "crawl/crawl_params.h"
 #include "crawl/crawl_run.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
@@ -98,7 +99,7 @@ void BM_WgetAlone(benchmark::State& state)
         state.SkipWithError("test server did not start");
         return;
     }
-    core::CrawlParams params;
+    crawl::CrawlParams params;
     params.StartUrl = Server().url;
     params.UserAgent = crawl::CrawlUserAgent;
     params.OutputDir = core::ProgramDir + "wget-alone/";

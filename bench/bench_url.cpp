@@ -1,7 +1,7 @@
 // URL canonicalisation and the host rule over a few thousand blog-like URLs. The crawl
 // canonicalises its start URL once; the host rule runs for every page in the downloader's log.
-#include "crawl/url_canonical.h"
 #include "core/url_parts.h"
+#include "crawl/url_canonical.h"
 
 #include <benchmark/benchmark.h>
 

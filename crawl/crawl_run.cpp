@@ -1,13 +1,14 @@
 #include "crawl/crawl_run.h"
 
-#include "core/program_state.h"
-#include "core/language.h"
 #include "core/crawl_job.h"
 #include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/url_parts.h"
+#include "crawl/crawl_params.h"
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
 #include "crawl/url_canonical.h"
-#include "core/url_parts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -46,7 +47,7 @@ void WaitOneEvent(const platform::Thread& crawlThread)
 
 // Runs the crawl thread and keeps the window alive until it has ended: the counters line is
 // refreshed and one window event handled per turn (bound handlers run, others are dropped).
-void RunCrawlThreadAndWait(core::CrawlParams& params)
+void RunCrawlThreadAndWait(CrawlParams& params)
 {
     core::MainWaiting = 1;
     platform::Thread crawlThread;
@@ -89,7 +90,7 @@ bool IsUsableSiteFolderName(std::string_view host)
 
 int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 {
-    core::CrawlParams params;
+    CrawlParams params;
     CompileDownloaderPatterns();
     if (sitesFolder.empty() || sitesFolder.back() != '/')
         sitesFolder += '/';

@@ -1,8 +1,8 @@
 #include "crawl/crawl_thread.h"
 
-#include "core/program_state.h"
-#include "core/language.h"
 #include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
 #include "crawl/page_list.h"
@@ -31,7 +31,7 @@ void AskWhetherToProcessFoundUrls()
     }
 }
 
-void RunLinkCheckPass(core::CrawlParams& params, std::vector<core::STRDatosURL>& list)
+void RunLinkCheckPass(CrawlParams& params, std::vector<core::STRDatosURL>& list)
 {
     const std::vector<core::STRDatosURL> copy = list;
     for (const core::STRDatosURL& record : copy) {
@@ -43,7 +43,7 @@ void RunLinkCheckPass(core::CrawlParams& params, std::vector<core::STRDatosURL>&
 
 } // namespace
 
-void CrawlThread(core::CrawlParams& params)
+void CrawlThread(CrawlParams& params)
 {
     EndStrayDownloaders();
     std::vector<core::STRDatosURL> list;

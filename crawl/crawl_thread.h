@@ -2,6 +2,7 @@
 // The crawl thread: the downloader's passes, the question after a cancel, and the URL list
 // sorted, de-duplicated, filtered and handed on page by page.
 #include "core/crawl_job.h"
+#include "crawl/crawl_params.h"
 
 #include <functional>
 
@@ -12,6 +13,6 @@ namespace crawl {
 extern std::function<void(const core::STRDatosURL&)> PageHandOver;
 
 // The body of the crawl thread; `params` belongs to the crawl run and outlives the thread.
-void CrawlThread(core::CrawlParams& params);
+void CrawlThread(CrawlParams& params);
 
 } // namespace crawl

@@ -10,7 +10,7 @@ constexpr const char* RejectTail = ").*$";
 
 // The arguments that both passes give after the URL and -nd (the user agent only in the main
 // pass).
-void AppendCommonTail(std::vector<std::string>& args, const core::CrawlParams& params, const char* userAgent,
+void AppendCommonTail(std::vector<std::string>& args, const CrawlParams& params, const char* userAgent,
                       std::string_view urlFilterPattern)
 {
     args.emplace_back("--ignore-tags=img,link,script");
@@ -40,7 +40,7 @@ std::string BuildRejectPattern(std::string_view urlFilterPattern)
     return r;
 }
 
-std::vector<std::string> BuildMainPassArguments(const core::CrawlParams& params, std::string_view urlFilterPattern)
+std::vector<std::string> BuildMainPassArguments(const CrawlParams& params, std::string_view urlFilterPattern)
 {
     std::vector<std::string> args{"-p", "-r", "-l" + std::to_string(params.MaxDepth)};
     if (params.KeepBaseUrl == 1)
@@ -51,7 +51,7 @@ std::vector<std::string> BuildMainPassArguments(const core::CrawlParams& params,
     return args;
 }
 
-std::vector<std::string> BuildLinkCheckArguments(const core::CrawlParams& params, std::string_view url,
+std::vector<std::string> BuildLinkCheckArguments(const CrawlParams& params, std::string_view url,
                                                  std::string_view urlFilterPattern)
 {
     std::vector<std::string> args{"-p", "-r", "-l1", "-nd", "-nv", std::string(url)};

@@ -1,6 +1,7 @@
 #pragma once
 // The downloader's argument lists for the crawl's two passes, and the reject pattern.
 #include "core/crawl_job.h"
+#include "crawl/crawl_params.h"
 
 #include <string>
 #include <string_view>
@@ -17,9 +18,9 @@ inline constexpr const char* CrawlUserAgent =
 std::string BuildRejectPattern(std::string_view urlFilterPattern);
 
 // Main pass: -p -r -l<depth> [--no-parent] <StartUrl> -nd ... --unlink.
-std::vector<std::string> BuildMainPassArguments(const core::CrawlParams& params, std::string_view urlFilterPattern);
+std::vector<std::string> BuildMainPassArguments(const CrawlParams& params, std::string_view urlFilterPattern);
 // Link-check pass for one URL: non-verbose, depth 1, no user agent.
-std::vector<std::string> BuildLinkCheckArguments(const core::CrawlParams& params, std::string_view url,
+std::vector<std::string> BuildLinkCheckArguments(const CrawlParams& params, std::string_view url,
                                                  std::string_view urlFilterPattern);
 
 } // namespace crawl

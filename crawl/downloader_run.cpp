@@ -1,8 +1,8 @@
 #include "crawl/downloader_run.h"
 
-#include "core/program_state.h"
-#include "core/language.h"
 #include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
 #include "core/url_parts.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -79,7 +79,7 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
     ++core::CrawlJob.Added;
 }
 
-void RunDownloader(const core::CrawlParams& params, const std::vector<std::string>& arguments,
+void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<core::STRDatosURL>& list)
 {
     platform::ChildProcessSpec spec;

@@ -2,6 +2,7 @@
 // Running GNU Wget ("wget.dat" in the program folder) for the crawl and turning its log into
 // the crawl thread's URL list.
 #include "core/crawl_job.h"
+#include "crawl/crawl_params.h"
 #include "crawl/downloader_log.h"
 
 #include <chrono>
@@ -34,7 +35,7 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel
 // flag is seen; with params.SaveResults set, every page saved for the start URL's host is
 // appended to the list. A downloader left running after a cancel is not stopped here.
-void RunDownloader(const core::CrawlParams& params, const std::vector<std::string>& arguments,
+void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<core::STRDatosURL>& list);
 
 } // namespace crawl

@@ -1,7 +1,7 @@
 #include "crawl/url_canonical.h"
 
-#include "crawl/url_numeric.h"
 #include "core/url_parts.h"
+#include "crawl/url_numeric.h"
 #include "platform/utf8.h"
 
 #include <algorithm>

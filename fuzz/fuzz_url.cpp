@@ -1,7 +1,7 @@
 // NormalizeUrl and StripQuotes on arbitrary bytes: no crash, no sanitizer report, and valid
 // UTF-8 out of every function that got valid UTF-8 in (NormalizeUrl: out of any input).
-#include "crawl/url_canonical.h"
 #include "core/url_parts.h"
+#include "crawl/url_canonical.h"
 #include "platform/utf8.h"
 
 #include <cstddef>

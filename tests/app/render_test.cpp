@@ -1,9 +1,9 @@
 // Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
 // at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "main_window_fixture.h"
+#include "platform/image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
-#include "platform/image.h"
 
 #include <cstdlib>
 #include <span>

@@ -1,6 +1,6 @@
 #include "core/language.h"
-#include "tests/support/program_dir_test.h"
 #include "resources/lang_texts.h"
+#include "tests/support/program_dir_test.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 // Whole crawls of the local test blog through the Start handler: log lines, counters, site
 // folder, cancelling and the stop-adding button, refused URLs.
-#include "core/settings_vars.h"
 #include "core/crawl_job.h"
+#include "core/settings_vars.h"
 #include "crawl_window.h"
-#include "tests/support/local_server.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
+#include "tests/support/local_server.h"
 
 #include <gtest/gtest.h>
 

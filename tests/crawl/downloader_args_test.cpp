@@ -14,9 +14,9 @@ const std::string Reject =
 const std::string Agent =
     "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/51.0.2704.103 Safari/537.36";
 
-core::CrawlParams Params(std::int64_t depth, std::int8_t keepBase, const std::string& outputDir)
+crawl::CrawlParams Params(std::int64_t depth, std::int8_t keepBase, const std::string& outputDir)
 {
-    core::CrawlParams p;
+    crawl::CrawlParams p;
     p.StartUrl = "https://myblog/a b/";
     p.MaxDepth = depth;
     p.KeepBaseUrl = keepBase;

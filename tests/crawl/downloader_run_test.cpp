@@ -1,7 +1,8 @@
 // The real downloader against the local test blog: its log, read as it comes and as recorded.
-#include "core/program_state.h"
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
+#include "core/program_state.h"
+#include "crawl/crawl_params.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_log.h"
 #include "crawl/downloader_run.h"
@@ -39,7 +40,7 @@ protected:
         core::ResetCrawlJob();
         ProgramDirTest::TearDown();
     }
-    core::CrawlParams params_;
+    crawl::CrawlParams params_;
 };
 
 TEST_F(DownloaderRunTest, PagesOfTheStartHostBecomeRecords)

@@ -1,6 +1,6 @@
 // The URL filter list and the exclusion pattern built from it.
-#include "core/program_state.h"
 #include "app/url_filters.h"
+#include "core/program_state.h"
 #include "crawl_test_support.h"
 #include "platform/regex.h"
 

@@ -1,15 +1,15 @@
 // Crawls of the local test blog through the real main window: the URL typed into field 5 and
 // Start clicked, as a user does; message boxes answered by the GUI layer's test hook.
 #include "app/anchors.h"
-#include "core/program_state.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "core/settings_vars.h"
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
