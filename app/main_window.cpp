@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/settings_file.h"
 #include "core/settings_vars.h"
+#include "export/spreadsheet_library.h"
 #include "platform/gui.h"
 #include "platform/utf8.h"
 
@@ -367,7 +368,8 @@ void InitMainWindow()
     core::LoadSettings(0);
     ApplySettingsToGadgets();
     platform::SetGadgetText(StringUrlOrigen, "");
-    // The spreadsheet library loader and the start-up update check come here once they exist.
+    spreadsheet::LoadSpreadsheetLibrary(); // does not return without the module
+    // The start-up update check comes here once it exists.
     platform::SetGadgetText(miStatusBar1, core::Message(6));
 
     platform::DisableWindow(WindowPrincipal, false);

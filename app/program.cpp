@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "core/settings_file.h"
 #include "core/settings_vars.h"
+#include "export/spreadsheet_library.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -96,6 +97,7 @@ void Main(int& argc, char** argv)
     LoadUrlFilters(0);
     BuildUrlFilterRegex();
     core::MainWaiting = 0;
+    core::SetSpreadsheetUnloadStep(spreadsheet::UnloadSpreadsheetLibrary);
     DonateLinkText.clear();
 
     if (OpenMainWindow(0, 0, 800, 600,

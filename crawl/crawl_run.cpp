@@ -9,6 +9,7 @@
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
 #include "crawl/url_canonical.h"
+#include "export/spreadsheet_export.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -60,6 +61,15 @@ void RunCrawlThreadAndWait(CrawlParams& params)
         crawlThread.Wait();
     }
     core::MainWaiting = 0;
+}
+
+// The workbook of the site, its heading and its result in the log; Start stays disabled.
+void WriteSpreadsheet(const std::string& startUrl)
+{
+    core::WriteLog(" ", false, true, false);
+    platform::DisableGadget(core::StartGadget, true);
+    core::WriteLog("[" + core::Message(33) + "]", true, true, false);
+    core::WriteLog(spreadsheet::ExportToSpreadsheet(core::SiteDir, startUrl, core::StatusGadget), true, true, false);
 }
 
 } // namespace
@@ -140,6 +150,9 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     core::CrawlJob.Threads = 0;
     core::UpdateCounters();
     core::PumpEventsFor(200);
+
+    if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0)
+        WriteSpreadsheet(startUrl);
 
     core::WriteLog(" ", false, true, false);
     core::CrawlJob.EndTime = platform::LocalDateNow();

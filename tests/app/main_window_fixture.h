@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
+#include "export/spreadsheet_library.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "tests/support/program_dir_test.h"
@@ -27,6 +28,7 @@ protected:
         testsupport::ProgramDirTest::SetUp();
         if (!SettingsFile().empty())
             WriteFile("Quorvane.cfg", SettingsFile());
+        CopySpreadsheetModule();
         app::LoadLanguageTexts();
         app::LoadProgramImages();
         app::AnchorWindows.clear();
@@ -51,6 +53,7 @@ protected:
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
         platform::SetBrowserOpener(nullptr);
+        spreadsheet::UnloadSpreadsheetLibrary();
         testsupport::ProgramDirTest::TearDown();
     }
 

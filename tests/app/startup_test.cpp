@@ -28,6 +28,7 @@ protected:
     {
         exe_ = fs::path(program_.Path()) / "quorvane";
         fs::copy_file(fs::path(testsupport::ProgramDir()) / "quorvane", exe_);
+        fs::copy_file(fs::path(testsupport::ProgramDir()) / "libxl.so", fs::path(program_.Path()) / "libxl.so");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }

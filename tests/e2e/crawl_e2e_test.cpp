@@ -10,6 +10,7 @@
 #include "core/crawl_job.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
+#include "export/spreadsheet_library.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
@@ -49,6 +50,7 @@ protected:
     {
         crawl_test::ProgramDirTest::SetUp();
         CopyWget();
+        CopySpreadsheetModule();
         SitesDir = ProgramDir + "Sites/";
         platform::CreateFolder(SitesDir);
         LoadLanguageTexts();
@@ -80,6 +82,7 @@ protected:
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
         core::ResetCrawlJob();
+        spreadsheet::UnloadSpreadsheetLibrary();
         crawl_test::ProgramDirTest::TearDown();
     }
     virtual int Posts() const { return 12; }
@@ -165,7 +168,7 @@ TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
 
     // The other host's page was fetched and deleted; the PDF page was recorded, then deleted.
     EXPECT_EQ(server_->CountRequests("/elsewhere/"), 1u);
-    EXPECT_EQ(FilesInSite(), added - 1 + 1); // the pages but the PDF one, and the log file
+    EXPECT_EQ(FilesInSite(), added - 1 + 2); // the pages but the PDF one, the log file and the workbook
 
     std::vector<std::string> view = SplitLines(platform::GetGadgetText(EditorLogs), "\r\n");
     std::reverse(view.begin(), view.end());

@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ protected:
     std::string ReadFile(const std::string& name) const { return ReadWholeFile(PathOf(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
     void MakeFolder(const std::string& name) const { std::filesystem::create_directories(dir_ / name); }
+    // The spreadsheet module that the build put into the program folder, which the main
+    // window's start-up loads from here.
+    void CopySpreadsheetModule() const
+    {
+        std::filesystem::copy_file(std::filesystem::path(testsupport::ProgramDir()) / "libxl.so", dir_ / "libxl.so");
+    }
 
     TempDir temp_;
     std::filesystem::path dir_{temp_.Path()};
