@@ -1,9 +1,11 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
+#include "platform/process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_display.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,41 @@ TEST_F(StartupTest, StartsAndEndsWithoutTheSite)
     ExpectFoldersAndSettings();
     EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "english.iang"));
     EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "spanish.iang"));
+}
+
+TEST_F(StartupTest, WithoutTheSpreadsheetModuleItEndsAfterItsBox)
+{
+    fs::remove(fs::path(program_.Path()) / "libxl.so");
+    testsupport::XvfbDisplay x;
+    ASSERT_TRUE(x.Running());
+    platform::ChildProcess program;
+    ASSERT_TRUE(program.Start({.argv = {exe_.string()},
+                               .workingFolder = work_.Path(),
+                               .setEnvironment = {{"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}},
+                               .unsetEnvironment = {"QUORVANE_SITE"}}));
+    const std::string box = testsupport::WaitForWindowNamed(x.Name(), "^Open DLL error$");
+    ASSERT_FALSE(box.empty());
+    testsupport::PressKey(x.Name(), box, "Return");
+    std::optional<int> code;
+    for (int turn = 0; turn < 300 && !(code = program.ExitCode()); ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    // Nothing of the start-up follows: no settings file is written on this way out.
+    EXPECT_TRUE(fs::is_directory(fs::path(program_.Path()) / "Sites"));
+    EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "Quorvane.cfg"));
+}
+
+TEST_F(StartupTest, AModuleWithoutOneFunctionStillStarts)
+{
+    // The functions are looked up when they are called, not when the module is loaded.
+    fs::remove(fs::path(program_.Path()) / "libxl.so");
+    fs::copy_file(fs::path(testsupport::SpreadsheetModuleWithoutDir("xlBookSaveW")) / "libxl.so",
+                  fs::path(program_.Path()) / "libxl.so");
+    const std::optional<int> code = Run("quit", nullptr, nullptr);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectFoldersAndSettings();
 }
 
 } // namespace

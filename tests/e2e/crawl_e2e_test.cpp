@@ -18,6 +18,7 @@
 #include "tests/crawl/crawl_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/workbook_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,39 @@ TEST_F(CrawlEndToEndTest, BadUrlsAndRefusedHostsTouchNoFolder)
     ExpectIdle();
 }
 
+TEST_F(CrawlEndToEndTest, AFinishedCrawlWritesTheWorkbook)
+{
+    Crawl(server_->Url("/"));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 5u);
+    const std::size_t n = lines.size();
+    EXPECT_EQ(lines[n - 5], " ");
+    EXPECT_TRUE(crawl_test::HasTime(lines[n - 4]));
+    EXPECT_EQ(WithoutTime(lines[n - 4]), "[GENERATING EXCEL FILE]");
+    EXPECT_TRUE(crawl_test::HasTime(lines[n - 3]));
+    EXPECT_EQ(WithoutTime(lines[n - 3]), "[EXCEL SAVED OK] 127.0.0.1.xlsx");
+    EXPECT_EQ(lines[n - 2], " ");
+    EXPECT_TRUE(WithoutTime(lines[n - 1]).starts_with("[FINISHED OPERATION] ")) << lines[n - 1];
+
+    const testsupport::WorkbookView book = testsupport::ReadWorkbook(SitesDir + "127.0.0.1/127.0.0.1.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    EXPECT_EQ(book.Row(0), (std::vector<std::string>{"TITLE", "CONTENT", "WORDS", "IMAGES", "URL"}));
+    EXPECT_EQ(book.RowCount(), 1 + core::CrawlJob.Saved); // a row for every document written
+    ExpectIdle();
+}
+
+TEST_F(CrawlEndToEndTest, WithoutTheSpreadsheetOptionNoWorkbook)
+{
+    Click(CheckBoxAExcel);
+    ASSERT_EQ(ExportExcel, 0);
+    Crawl(server_->Url("/"));
+    const std::vector<std::string> lines = LogLines();
+    for (const std::string& line : lines)
+        EXPECT_NE(WithoutTime(line), "[GENERATING EXCEL FILE]");
+    EXPECT_FALSE(std::filesystem::exists(SitesDir + "127.0.0.1/127.0.0.1.xlsx"));
+    EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ")) << lines.back();
+}
+
 class CrawlCancelEndToEndTest : public CrawlEndToEndTest {
 protected:
     int Posts() const override { return 300; }
@@ -227,6 +261,7 @@ TEST_F(CrawlCancelEndToEndTest, CancelAnsweredNoEndsAborted)
     const std::vector<std::string> lines = LogLines();
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << lines.back();
     EXPECT_LT(core::CrawlJob.Added, 300);
+    EXPECT_FALSE(std::filesystem::exists(SitesDir + "127.0.0.1/127.0.0.1.xlsx")); // no workbook after a cancel
     ExpectIdle();
 }
 

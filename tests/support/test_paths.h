@@ -8,5 +8,10 @@ namespace testsupport {
 inline std::string SourceDir() { return QUORVANE_TEST_SOURCE_DIR; }
 inline std::string ProgramDir() { return QUORVANE_TEST_PROGRAM_DIR; }
 inline std::string BuildDir() { return QUORVANE_TEST_BUILD_DIR; }
+// The spreadsheet module built without the named function: its folder holds a libxl.so.
+inline std::string SpreadsheetModuleWithoutDir(const std::string& function)
+{
+    return std::string(QUORVANE_TEST_XL_VARIANTS_DIR) + "/without_" + function;
+}
 
 } // namespace testsupport

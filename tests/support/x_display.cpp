@@ -1,0 +1,115 @@
+#include "tests/support/x_display.h"
+
+#include "platform/desktop_windows.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+// Runs a short-lived program against the display and returns what it printed.
+std::string RunOn(const std::string& display, std::vector<std::string> argv)
+{
+    platform::ChildProcess child;
+    if (!child.Start({.argv = std::move(argv), .setEnvironment = {{"DISPLAY", display}}}))
+        return {};
+    std::string output;
+    for (std::string part; !(part = child.ReadBlocking(4096)).empty();)
+        output += part;
+    child.Wait();
+    return output;
+}
+
+} // namespace
+
+XvfbDisplay::XvfbDisplay()
+{
+    // -displayfd 1: the server writes the display number it took to its standard output.
+    if (!server_.Start({.argv = {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}}))
+        return;
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        const std::string part = server_.ReadBlocking(64);
+        if (part.empty())
+            return;
+        line += part;
+    }
+    name_ = ":" + line.substr(0, line.find('\n'));
+}
+
+DisplayVariable::DisplayVariable(const std::optional<std::string>& display)
+{
+    if (const char* old = std::getenv("DISPLAY"))
+        previous_ = old;
+    if (display)
+        setenv("DISPLAY", display->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+DisplayVariable::~DisplayVariable()
+{
+    if (previous_)
+        setenv("DISPLAY", previous_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+TitledWindow::TitledWindow(const std::string& display, const std::string& title) : title_(title)
+{
+    client_.Start({.argv = {"/usr/bin/xmessage", "-title", title, "a window of another program"},
+                   .setEnvironment = {{"DISPLAY", display}}});
+}
+
+bool TitledWindow::Shown() const
+{
+    for (int turn = 0; turn < 200; ++turn) {
+        if (platform::EnumDesktopWindowTitles([this](const std::string& title) { return title != title_; }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void TitledWindow::Close()
+{
+    client_.Kill();
+    client_.Wait();
+    // The server drops the window once it notices the client has gone.
+    for (int turn = 0; turn < 200; ++turn) {
+        if (!platform::EnumDesktopWindowTitles([this](const std::string& title) { return title != title_; }))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string WaitForWindowNamed(const std::string& display, const std::string& pattern)
+{
+    for (int turn = 0; turn < 600; ++turn) {
+        const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", pattern});
+        if (!ids.empty())
+            return ids.substr(0, ids.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+void PressKey(const std::string& display, const std::string& window, const std::string& key)
+{
+    RunOn(display, {"/usr/bin/xdotool", "windowfocus", "--sync", window, "key", key});
+}
+
+bool SetNetWmName(const std::string& display, const std::string& title, const std::string& netWmName)
+{
+    const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--name", title});
+    if (ids.empty())
+        return false;
+    const std::string id = ids.substr(0, ids.find('\n'));
+    RunOn(display, {"/usr/bin/xprop", "-id", id, "-f", "_NET_WM_NAME", "8u", "-set", "_NET_WM_NAME", netWmName});
+    return true;
+}
+
+} // namespace testsupport
