@@ -2,6 +2,8 @@
 // crawl through RunCrawl with the log view, the counters and the log file. The crawl's own
 // pauses (10 ms per page added, 6 ms per ordinary log line, the final 200 ms pass) set a floor
 // under RunCrawl's time; the run is reported against the larger of that floor and wget alone.
+// Then the spreadsheet export at the end of a crawl, for 1,000 documents, with and without its
+// own pauses.
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
 #include "core/crawl_log.h"
@@ -11,6 +13,8 @@
 #include "crawl/crawl_run.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
+#include "export/spreadsheet_export.h"
+#include "export/spreadsheet_library.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -182,5 +186,96 @@ void BM_WriteLogOnLongView(benchmark::State& state)
 }
 
 BENCHMARK(BM_WriteLogOnLongView)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+constexpr int ExportRows = 1000;
+
+// A site folder with ExportRows documents of some 1,000 words each and their results
+// elements, the status line, and the spreadsheet module loaded from the program folder.
+void PrepareExport()
+{
+    PrepareProgramFolder();
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    std::filesystem::copy_file(platform::ProgramDirectory() + "../program/libxl.so", core::ProgramDir + "libxl.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    spreadsheet::LoadSpreadsheetLibrary();
+    platform::TextGadget(core::StatusGadget, 420, 0, 380, 20, "", platform::TextLeft);
+    core::SiteDir = core::SitesDir + "127.0.0.1/";
+    std::filesystem::create_directories(core::SiteDir);
+    std::string paragraph = "<p>";
+    for (int word = 0; word < 100; ++word)
+        paragraph += "word" + std::to_string(word % 17) + (word % 9 == 8 ? "'s " : " ");
+    paragraph += "</p>\n";
+    core::ResetCrawlJob();
+    for (int i = 0; i < ExportRows; ++i) {
+        const std::string name = "2019-05-post-" + std::to_string(i) + ".html";
+        std::string text = "<h1>Post number " + std::to_string(i) + "</h1>\n";
+        for (int p = 0; p < 10; ++p)
+            text += paragraph;
+        platform::WriteTextFile(core::SiteDir + name, text);
+        core::STRDatosURL element;
+        element.Url = "http://127.0.0.1/2019/05/post-" + std::to_string(i) + "/";
+        element.ArchivoHTML = name;
+        element.Imagenes = "./imagenes/a-" + std::to_string(i) + ".jpg\n./imagenes/b-" + std::to_string(i) + ".jpg\n";
+        core::CrawlJob.Results.push_back(element);
+    }
+}
+
+double ExportSeconds(bool withPauses)
+{
+    // Without a log view the export's waits return at once.
+    core::CrawlJob.LogGadget = withPauses ? core::LogViewGadget : 0;
+    const std::int64_t start = platform::MonotonicMs();
+    const std::string line = spreadsheet::ExportToSpreadsheet(core::SiteDir, "http://127.0.0.1/", core::StatusGadget);
+    const double seconds = (platform::MonotonicMs() - start) / 1000.0;
+    if (line != "[EXCEL SAVED OK] 127.0.0.1.xlsx")
+        return -1;
+    return seconds;
+}
+
+// The export of ExportRows rows as a crawl runs it. Its own waits (10 ms for the header, 100 ms
+// once, then 10 ms for the status line and 10 ms after each row) set a floor under it.
+void BM_ExportSpreadsheet(benchmark::State& state)
+{
+    PrepareExport();
+    double best = 0;
+    for (auto _ : state) {
+        const double seconds = ExportSeconds(true);
+        if (seconds < 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        best = best == 0 ? seconds : std::min(best, seconds);
+    }
+    const double floor = 0.010 + 0.100 + ExportRows * 0.020;
+    state.counters["rows"] = ExportRows;
+    state.counters["export_s"] = best;
+    state.counters["pause_floor_s"] = floor;
+    state.counters["beyond_floor_s"] = best - floor;
+    state.counters["workbook_MiB"] =
+        static_cast<double>(platform::FileSize(core::SiteDir + "127.0.0.1.xlsx")) / (1024.0 * 1024.0);
+}
+
+// The same without the waits: reading the documents back, counting their words and writing the
+// workbook.
+void BM_ExportSpreadsheetWork(benchmark::State& state)
+{
+    PrepareExport();
+    for (auto _ : state)
+        if (ExportSeconds(false) < 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    state.counters["rows"] = ExportRows;
+}
+
+BENCHMARK(BM_ExportSpreadsheet)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ExportSpreadsheetWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
