@@ -67,7 +67,10 @@ TEST_F(MissingModuleTest, TheProgramEndsAfterItsBox)
 
 TEST_F(MissingModuleTest, TheBuiltModuleLoadsAndUnloads)
 {
-    CopySpreadsheetModule();
+    // From a program folder whose name holds an apostrophe and other scripts.
+    MakeFolder("It's Ünïcödé");
+    core::ProgramDir = PathOf("It's Ünïcödé") + "/";
+    fs::copy_file(fs::path(testsupport::ProgramDir()) / "libxl.so", core::ProgramDir + "libxl.so");
     EXPECT_TRUE(spreadsheet::LoadSpreadsheetLibrary().IsOpen());
     BookHandle book = spreadsheet::xlCreateXMLBookCW();
     EXPECT_NE(book, nullptr);
