@@ -134,6 +134,8 @@ TEST_F(FiltersWindowTest, EditorShowsTheFileAndEveryWayOutLeavesAPattern)
              Press(Button_Aceptar);
          },
          "/a b /\r\n c \r\n/d/", R"(.*(\/a b \/| c |\/d\/))"},
+        {"Save and Exit leaves an unedited list as it was", "/a\u00A0b/\r\n/c/", [] { Press(Button_Aceptar); },
+         "/a\u00A0b/\r\n/c/", ".*(\\/a\u00A0b\\/|\\/c\\/)"},
         {"Save and Exit writes CR LF between lines", "/mine/",
          [] {
              Type("/a/\n/b/\r/c/");
