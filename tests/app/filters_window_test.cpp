@@ -254,7 +254,7 @@ TEST_F(FiltersWindowTest, AFailureMidWriteLeavesTheOldListWhole)
     EXPECT_EQ(ReadFile(kFilterFile), "/old/\r\n/list/");
     const auto entries =
         std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 1); // no temporary file left behind
+    EXPECT_EQ(entries, 2); // the filter file and the spreadsheet module: no temporary file left behind
 }
 
 } // namespace
