@@ -66,7 +66,8 @@ TitledWindow::TitledWindow(const std::string& display, const std::string& title)
 
 bool TitledWindow::Shown() const
 {
-    for (int turn = 0; turn < 200; ++turn) {
+    // A loaded machine can take many seconds to start a program and show its window.
+    for (int turn = 0; turn < 600; ++turn) {
         if (platform::EnumDesktopWindowTitles([this](const std::string& title) { return title != title_; }))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -79,7 +80,7 @@ void TitledWindow::Close()
     client_.Kill();
     client_.Wait();
     // The server drops the window once it notices the client has gone.
-    for (int turn = 0; turn < 200; ++turn) {
+    for (int turn = 0; turn < 600; ++turn) {
         if (!platform::EnumDesktopWindowTitles([this](const std::string& title) { return title != title_; }))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
