@@ -64,12 +64,14 @@ TitledWindow::TitledWindow(const std::string& display, const std::string& title)
                    .setEnvironment = {{"DISPLAY", display}}});
 }
 
-bool TitledWindow::Shown() const
+bool TitledWindow::Shown()
 {
     // A loaded machine can take many seconds to start a program and show its window.
     for (int turn = 0; turn < 600; ++turn) {
         if (platform::EnumDesktopWindowTitles([this](const std::string& title) { return title != title_; }))
             return true;
+        if (!client_.IsRunning())
+            return false; // it could not show a window at all
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -44,7 +44,7 @@ class TitledWindow {
 public:
     TitledWindow(const std::string& display, const std::string& title);
     // True once a window carries the title (waits up to 30 s for the program to show it).
-    bool Shown() const;
+    bool Shown();
     // Ends the program and waits until its window is gone.
     void Close();
 
