@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -61,6 +62,21 @@ BlogServer& Server()
     return server;
 }
 
+struct BenchFolder {
+    std::string path;
+    BenchFolder()
+    {
+        const std::string base = platform::TempDirectory() + "quorvane-bench-crawl-";
+        for (std::random_device random; path.empty() || !std::filesystem::create_directory(path);)
+            path = base + std::to_string(random()) + "/";
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A program folder of its own with a copy of the downloader, and the main window's controls
 // that the crawl writes to.
 void PrepareProgramFolder()
@@ -77,9 +93,9 @@ void PrepareProgramFolder()
 
     // The bench runs from build/bench/; the build puts the downloader into build/program/.
     const std::string wget = platform::ProgramDirectory() + "../program/wget.dat";
-    core::ProgramDir = platform::TempDirectory() + "quorvane-bench-crawl/";
-    std::filesystem::remove_all(core::ProgramDir);
-    std::filesystem::create_directories(core::ProgramDir);
+    // A folder of this run's own: another run of the benchmark on the machine must not empty it.
+    static const BenchFolder folder;
+    core::ProgramDir = folder.path;
     std::filesystem::copy_file(wget, core::ProgramDir + "wget.dat");
     core::SitesDir = core::ProgramDir + "Sites/";
     core::CreateMessages();
@@ -216,8 +232,8 @@ void PrepareExport()
     for (int i = 0; i < ExportRows; ++i) {
         const std::string name = "2019-05-post-" + std::to_string(i) + ".html";
         std::string text = "<h1>Post number " + std::to_string(i) + "</h1>\n";
-        for (int p = 0; p < 10; ++p)
-            text += paragraph;
+        for (int p = 0; p < 10; ++p) // every article its own, as on a real site
+            text += "<p>Part " + std::to_string(i) + "." + std::to_string(p) + "</p>\n" + paragraph;
         platform::WriteTextFile(core::SiteDir + name, text);
         core::STRDatosURL element;
         element.Url = "http://127.0.0.1/2019/05/post-" + std::to_string(i) + "/";
