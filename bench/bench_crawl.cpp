@@ -233,7 +233,7 @@ void PrepareExport()
         const std::string name = "2019-05-post-" + std::to_string(i) + ".html";
         std::string text = "<h1>Post number " + std::to_string(i) + "</h1>\n";
         for (int p = 0; p < 10; ++p) // every article its own, as on a real site
-            text += "<p>Part " + std::to_string(i) + "." + std::to_string(p) + "</p>\n" + paragraph;
+            text += "<p>Section " + std::to_string(i) + "." + std::to_string(p) + "</p>\n" + paragraph;
         platform::WriteTextFile(core::SiteDir + name, text);
         core::STRDatosURL element;
         element.Url = "http://127.0.0.1/2019/05/post-" + std::to_string(i) + "/";
