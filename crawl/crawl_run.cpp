@@ -63,7 +63,8 @@ void RunCrawlThreadAndWait(CrawlParams& params)
     core::MainWaiting = 0;
 }
 
-// The workbook of the site, its heading and its result in the log; Start stays disabled.
+// The workbook of the site, with its heading and its result in the log. The Cancel button is
+// disabled first: nothing stops an export once it has begun.
 void WriteSpreadsheet(const std::string& startUrl)
 {
     core::WriteLog(" ", false, true, false);
