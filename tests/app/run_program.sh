@@ -11,14 +11,22 @@ set -u
 exe=$1 workdir=$2 go=$3 result=$4 how=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The server picks a free display itself, so tests running side by side never collide.
+# A display number of its own, picked at random among many: when one server ends while another
+# starts on the same number, the ending one removes the new one's socket and the program cannot
+# connect. A number in use makes Xvfb end at once; then another is tried. The server writes its
+# number to the file once it is ready, which a loaded machine can take many seconds to be.
 displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 1 200); do
+xvfb=""
+trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi; rm -f "$displayfile"' EXIT
+for _ in $(seq 1 20); do
+  Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 600); do
+    [ -s "$displayfile" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
   [ -s "$displayfile" ] && break
-  sleep 0.05
 done
 export DISPLAY=":$(head -n 1 "$displayfile")"
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
 namespace testsupport {
@@ -27,17 +28,31 @@ std::string RunOn(const std::string& display, std::vector<std::string> argv)
 
 XvfbDisplay::XvfbDisplay()
 {
-    // -displayfd 1: the server writes the display number it took to its standard output.
-    if (!server_.Start({.argv = {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}}))
-        return;
-    std::string line;
-    while (line.find('\n') == std::string::npos) {
-        const std::string part = server_.ReadBlocking(64);
-        if (part.empty())
+    // A number of its own, picked at random among many: when one server ends while another
+    // starts on the same number, the ending one removes the new one's socket and its clients
+    // cannot connect. A number in use makes Xvfb end at once; then another is tried.
+    std::random_device random;
+    for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt) {
+        const std::string number = std::to_string(1000 + random() % 30000);
+        server_.emplace();
+        // -displayfd 1: the server writes its number to its standard output once it is ready.
+        if (!server_->Start({.argv = {"/usr/bin/Xvfb", ":" + number, "-displayfd", "1", "-screen", "0",
+                                      "640x480x24", "-nolisten", "tcp"}})) {
+            server_.reset();
             return;
-        line += part;
+        }
+        std::string line;
+        while (line.find('\n') == std::string::npos) {
+            const std::string part = server_->ReadBlocking(64);
+            if (part.empty())
+                break;
+            line += part;
+        }
+        if (line.find('\n') != std::string::npos)
+            name_ = ":" + line.substr(0, line.find('\n'));
+        else
+            server_.reset();
     }
-    name_ = ":" + line.substr(0, line.find('\n'));
 }
 
 DisplayVariable::DisplayVariable(const std::optional<std::string>& display)

@@ -13,8 +13,7 @@
 
 namespace testsupport {
 
-// Xvfb, started by the constructor (it picks a free display itself, so tests running side by
-// side never collide) and ended by the destructor.
+// Xvfb on a display number of its own, started by the constructor and ended by the destructor.
 class XvfbDisplay {
 public:
     XvfbDisplay();
@@ -22,7 +21,7 @@ public:
     const std::string& Name() const { return name_; } // ":N"
 
 private:
-    platform::ChildProcess server_;
+    std::optional<platform::ChildProcess> server_;
     std::string name_;
 };
 
