@@ -142,8 +142,16 @@ TEST_F(StartupTest, WithoutTheSpreadsheetModuleItEndsAfterItsBox)
                                .workingFolder = work_.Path(),
                                .setEnvironment = {{"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}},
                                .unsetEnvironment = {"QUORVANE_SITE"}}));
-    const std::string box = testsupport::WaitForWindowNamed(x.Name(), "^Open DLL error$");
-    ASSERT_FALSE(box.empty());
+    // The box, while the program runs (at most some 60 s).
+    std::string box;
+    for (int turn = 0; turn < 600 && box.empty() && program.IsRunning(); ++turn) {
+        program.ReadAvailable(1 << 16); // nothing may block on a full pipe
+        box = testsupport::FindWindowNamed(x.Name(), "^Open DLL error$");
+        if (box.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(box.empty()) << "the program "
+                              << (program.IsRunning() ? "runs" : "ended with " + std::to_string(*program.ExitCode()));
     testsupport::PressKey(x.Name(), box, "Return");
     std::optional<int> code;
     for (int turn = 0; turn < 300 && !(code = program.ExitCode()); ++turn)

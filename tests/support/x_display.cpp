@@ -104,15 +104,10 @@ void TitledWindow::Close()
     }
 }
 
-std::string WaitForWindowNamed(const std::string& display, const std::string& pattern)
+std::string FindWindowNamed(const std::string& display, const std::string& pattern)
 {
-    for (int turn = 0; turn < 600; ++turn) {
-        const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", pattern});
-        if (!ids.empty())
-            return ids.substr(0, ids.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+    const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", pattern});
+    return ids.substr(0, ids.find('\n'));
 }
 
 void PressKey(const std::string& display, const std::string& window, const std::string& key)
