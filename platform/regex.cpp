@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -154,15 +155,27 @@ bool EqualsAt(std::string_view s, std::size_t at, std::string_view what, bool ca
     return true;
 }
 
+// Searched backwards for the literal's first byte (both cases when caseless), then compared.
 std::size_t LastOccurrence(std::string_view s, std::string_view what, bool caseless)
 {
-    if (!caseless)
-        return s.rfind(what);
-    if (what.size() > s.size())
-        return npos;
-    for (std::size_t at = s.size() - what.size() + 1; at-- > 0;)
-        if (EqualsAt(s, at, what, true))
+    if (what.empty() || what.size() > s.size())
+        return what.empty() ? s.size() : npos;
+    const char first = what[0];
+    const char other = caseless && Lower(first) != first ? Lower(first)
+                       : caseless && first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A')
+                                                                  : first;
+    std::size_t end = s.size() - what.size() + 1; // candidates lie in [0, end)
+    while (end > 0) {
+        const void* a = memrchr(s.data(), first, end);
+        const void* b = other != first ? memrchr(s.data(), other, end) : nullptr;
+        const char* hit = static_cast<const char*>(a > b ? a : b);
+        if (!hit)
+            return npos;
+        const auto at = static_cast<std::size_t>(hit - s.data());
+        if (EqualsAt(s, at, what, caseless))
             return at;
+        end = at;
+    }
     return npos;
 }
 
@@ -184,7 +197,7 @@ public:
         : rc_(rc), plan_(rc.plan), s_(subject), thread_(Thread()),
           budget_(2ull * kMatchLimit + kRegexBudgetPerByte * static_cast<std::uint64_t>(subject.size()))
     {
-        regions_.resize(plan_.alternatives.size());
+        runs_.resize(plan_.alternatives.size());
         if (!rc_.boundedJit)
             interpreterData_.Fit(rc_.pairs);
     }
@@ -238,6 +251,11 @@ public:
     }
 
 private:
+    struct Region {
+        std::size_t from, to;                 // loops beginning in [from, to] are decided
+        std::size_t prefixAt, prefixLength;   // the failed attempt's prefix in the subject
+    };
+
     static int OnStart(pcre2_callout_block* block, void* self)
     {
         if (block->callout_number != kStartCallout)
@@ -278,7 +296,7 @@ private:
         attempt_ = npos;
         if (alone_ != npos && p > alone_)
             return kAttemptDone;
-        if (!plan_.known || !anyFailed_ || (p < minLimit_ && (!anyRegion_ || p > regionEnd_))) {
+        if (!plan_.known || !anyFailed_ || (p < LimitFor(p) && (!anyRegion_ || p > regionEnd_))) {
             attempt_ = p;
             return 0;
         }
@@ -290,13 +308,22 @@ private:
         return 0;
     }
 
-    // The bytes-of-a-prefix test: which of the alternative's prefix texts stands at p.
+    // Which of the alternative's prefix texts stands at p.
     const std::string* PrefixAt(const detail::AlternativePlan& a, std::size_t p) const
     {
-        for (const std::string& t : a.prefixes)
-            if (EqualsAt(s_, p, t, a.prefixCaseless))
+        for (const std::string& t : a.prefixes) {
+            if (t.empty())
                 return &t;
+            if (p < s_.size() && Lower(s_[p]) == Lower(t[0]) && EqualsAt(s_, p, t, a.prefixCaseless))
+                return &t;
+        }
         return nullptr;
+    }
+
+    // The smallest final-text limit among the alternatives that can start at p.
+    std::size_t LimitFor(std::size_t p) const
+    {
+        return p < s_.size() ? limitByByte_[static_cast<unsigned char>(s_[p])] : minLimit_;
     }
 
     std::uint64_t Alternatives(std::size_t p) const
@@ -319,9 +346,10 @@ private:
             if (!t)
                 continue;
             const std::size_t x = p + t->size();
+            const Runs& runs = runs_[plan_.skipGroup[i]];
             bool covered = false;
-            for (const Region& r : regions_[i])
-                if (x >= r.from && x <= r.to && (!a.prefixMustEqual || EqualsAt(s_, p, r.prefix, false))) {
+            for (const Region& r : runs.list)
+                if (x >= r.from && x <= r.to && (!a.prefixMustEqual || SamePrefix(r, p, t->size()))) {
                     covered = true;
                     break;
                 }
@@ -329,6 +357,11 @@ private:
                 return false;
         }
         return true;
+    }
+
+    bool SamePrefix(const Region& r, std::size_t p, std::size_t length) const
+    {
+        return r.prefixLength == length && s_.compare(p, length, s_.substr(r.prefixAt, length)) == 0;
     }
 
     void Failed(std::size_t p)
@@ -340,29 +373,37 @@ private:
             Limits();
         }
         const std::uint64_t may = Alternatives(p);
+        std::uint64_t done = 0;
         for (std::size_t i = 0; i < plan_.alternatives.size(); ++i) {
             const detail::AlternativePlan& a = plan_.alternatives[i];
-            if (!a.skip || !(may >> i & 1))
+            const std::size_t group = plan_.skipGroup[i];
+            if (!a.skip || !(may >> i & 1) || (done >> group & 1))
                 continue;
+            done |= std::uint64_t{1} << group;
             const std::string* t = PrefixAt(a, p);
             if (!t)
                 continue;
             const std::size_t begin = p + t->size();
-            const std::string key = a.prefixMustEqual ? std::string(s_.substr(p, t->size())) : std::string();
-            std::vector<Region>& list = regions_[i];
-            auto same = std::find_if(list.begin(), list.end(), [&](const Region& r) { return r.prefix == key; });
+            Runs& runs = runs_[group];
+            Region* same = nullptr;
+            for (Region& r : runs.list)
+                if (!a.prefixMustEqual || SamePrefix(r, p, t->size())) {
+                    same = &r;
+                    break;
+                }
             std::size_t end = begin;
-            if (same != list.end() && begin >= same->from && begin <= same->to) {
+            if (same && begin >= same->from && begin <= same->to) {
                 end = same->to; // the same run: no need to scan it again
             } else {
-                while (end < s_.size() && a.loop.SurelyHolds(static_cast<unsigned char>(s_[end])))
+                const auto* bytes = reinterpret_cast<const unsigned char*>(s_.data());
+                while (end < s_.size() && a.loopBytes[bytes[end]])
                     ++end;
             }
-            const Region region{begin + (a.loopNeedsOne ? 1 : 0), end, key};
-            if (same != list.end())
+            const Region region{begin + (a.loopNeedsOne ? 1 : 0), end, p, t->size()};
+            if (same)
                 *same = region;
-            else if (list.size() < kMostRegions)
-                list.push_back(region);
+            else if (runs.list.size() < kMostRegions)
+                runs.list.push_back(region);
             regionEnd_ = anyRegion_ ? std::max(regionEnd_, end) : end;
             anyRegion_ = true;
         }
@@ -381,12 +422,15 @@ private:
         }
         minLimit_ = *std::min_element(limit_.begin(), limit_.end());
         maxLimit_ = *std::max_element(limit_.begin(), limit_.end());
+        for (int b = 0; b < 256; ++b) {
+            std::size_t least = npos;
+            for (std::size_t i = 0; i < limit_.size(); ++i)
+                if (rc_.mayStart[b] >> i & 1)
+                    least = std::min(least, limit_[i]);
+            limitByByte_[static_cast<std::size_t>(b)] = least;
+        }
     }
 
-    struct Region {
-        std::size_t from, to; // loops beginning in [from, to] are decided
-        std::string prefix;   // with backreferences into the prefix: the prefix text
-    };
     static constexpr std::size_t kMostRegions = 64;
 
     const RegexCode& rc_;
@@ -402,9 +446,13 @@ private:
     bool anyFailed_ = false;
     std::vector<std::size_t> limit_;
     std::size_t minLimit_ = npos, maxLimit_ = npos;
+    std::array<std::size_t, 256> limitByByte_{};
     std::size_t regionEnd_ = 0;
     bool anyRegion_ = false;
-    std::vector<std::vector<Region>> regions_;
+    struct Runs {
+        std::vector<Region> list; // one, or one per prefix text with backreferences
+    };
+    std::vector<Runs> runs_;
 };
 
 std::uint32_t CompileOptions(std::uint32_t options)
@@ -445,31 +493,28 @@ std::uint32_t CaptureCount(const pcre2_code* code)
     return captures;
 }
 
-// The bounded form of the pattern: a callout before every attempt, the possessive rewrites.
-// A pattern that cannot be wrapped (leading verbs, a trailing comment) gets no plan.
+// The bounded form of the pattern: a callout that sees every attempt, the possessive
+// rewrites. A pattern the plan reader does not know is searched plainly.
 void CompileBounded(RegexCode& rc, std::string_view pattern, std::uint32_t options)
 {
-    if (pattern.substr(0, 2) != "(*") {
-        detail::PatternFlags flags;
-        flags.caseless = options & RegexCaseless;
-        flags.dotAll = options & RegexDotAll;
-        flags.extended = options & RegexExtended;
-        flags.ungreedy = options & RegexUngreedy;
-        flags.crIsNewline = options & RegexNewlineAnyCrlf;
-        rc.plan = detail::AnalysePattern(pattern, flags);
-        if (rc.plan.alternatives.size() > 64)
-            rc.plan = SearchPlan();
-        const std::string body = rc.plan.known ? detail::WithPossessive(pattern, rc.plan.possessiveAt) : std::string(pattern);
-        // "\E" ends a \Q that runs to the end; the line break ends a trailing comment.
-        const std::string wrapped = "(?C" + std::to_string(kStartCallout) + ")(?:" + body + "\\E" +
-                                    (rc.plan.known && flags.extended ? "\n" : "") + ")";
-        int errorCode = 0;
-        PCRE2_SIZE errorOffset = 0;
-        rc.bounded = Compile(wrapped, options, errorCode, errorOffset);
-        if (rc.bounded && CaptureCount(rc.bounded) != rc.pairs - 1) {
-            pcre2_code_free(rc.bounded);
-            rc.bounded = nullptr;
-        }
+    detail::PatternFlags flags;
+    flags.caseless = options & RegexCaseless;
+    flags.dotAll = options & RegexDotAll;
+    flags.extended = options & RegexExtended;
+    flags.ungreedy = options & RegexUngreedy;
+    flags.crIsNewline = options & RegexNewlineAnyCrlf;
+    rc.plan = detail::AnalysePattern(pattern, flags);
+    if (!rc.plan.known || rc.plan.alternatives.size() > 64) {
+        rc.plan = SearchPlan();
+        return;
+    }
+    const std::string text = detail::Instrumented(pattern, rc.plan, "(?C" + std::to_string(kStartCallout) + ")");
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    rc.bounded = Compile(text, options, errorCode, errorOffset);
+    if (rc.bounded && CaptureCount(rc.bounded) != rc.pairs - 1) {
+        pcre2_code_free(rc.bounded);
+        rc.bounded = nullptr;
     }
     if (!rc.bounded) {
         rc.plan = SearchPlan();

@@ -63,6 +63,7 @@ struct Node {
     int min = 1, max = 1;
     bool lazy = false, possessive = false;
     std::size_t quantifierEnd = 0; // offset behind the quantifier (0: none)
+    std::size_t end = 0;           // offset behind the item
 };
 
 using Sequence = std::vector<Node>;
@@ -150,7 +151,7 @@ public:
             ok_ = false;
         return ok_;
     }
-    bool dotAllAtEnd() const { return f_.dotAll; }
+    std::size_t bodyStart() const { return bodyStart_; }
     const std::set<int>& backrefs() const { return backrefs_; }
 
 private:
@@ -176,6 +177,7 @@ private:
             return;
         f_ = g;
         i_ = j + 1;
+        bodyStart_ = i_;
     }
 
     void SkipBlanks()
@@ -210,6 +212,7 @@ private:
             if (!Atom(n))
                 break;
             Quantifier(n);
+            n.end = i_;
             if (ok_)
                 alts.back().push_back(std::move(n));
         }
@@ -523,6 +526,7 @@ private:
     std::string_view p_;
     PatternFlags f_;
     std::size_t i_ = 0;
+    std::size_t bodyStart_ = 0;
     int groups_ = 0;
     bool ok_ = true;
     std::set<int> backrefs_;
@@ -704,6 +708,8 @@ void PlanSkip(const Sequence& s, const std::set<int>& backrefs, AlternativePlan&
     plan.prefixMustEqual = !backrefs.empty();
     plan.loopNeedsOne = tail.min == 1;
     plan.loop = last;
+    for (int b = 0; b < 256; ++b)
+        plan.loopBytes[static_cast<std::size_t>(b)] = last.SurelyHolds(static_cast<unsigned char>(b));
 }
 
 void FindPossessive(const Sequence& s, std::vector<std::size_t>& out)
@@ -746,19 +752,57 @@ SearchPlan AnalysePattern(std::string_view pattern, PatternFlags flags)
         FindPossessive(alt, plan.possessiveAt);
     }
     std::sort(plan.possessiveAt.begin(), plan.possessiveAt.end());
+    if (top.size() == 1) {
+        plan.calloutAt = reader.bodyStart();
+        for (const Node& n : top[0]) {
+            std::vector<std::string> texts;
+            bool caseless = false;
+            if (!IsLiteral(n) && !LiteralTexts(n, texts, caseless))
+                break;
+            plan.calloutAt = n.end;
+        }
+    }
+    for (std::size_t i = 0; i < plan.alternatives.size(); ++i) {
+        const AlternativePlan& a = plan.alternatives[i];
+        std::size_t g = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const AlternativePlan& b = plan.alternatives[j];
+            if (a.skip && b.skip && a.prefixes == b.prefixes && a.prefixCaseless == b.prefixCaseless &&
+                a.prefixMustEqual == b.prefixMustEqual && a.loopNeedsOne == b.loopNeedsOne &&
+                a.loop.ascii == b.loop.ascii && a.loop.wide == b.loop.wide) {
+                g = plan.skipGroup[j];
+                break;
+            }
+        }
+        plan.skipGroup.push_back(g);
+    }
     return plan;
 }
 
-std::string WithPossessive(std::string_view pattern, const std::vector<std::size_t>& at)
+std::string Instrumented(std::string_view pattern, const SearchPlan& plan, std::string_view callout)
 {
     std::string out;
+    if (plan.calloutAt == static_cast<std::size_t>(-1))
+        out = std::string(callout) + "(?:";
     std::size_t copied = 0;
-    for (std::size_t offset : at) {
+    auto insert = [&](std::size_t offset, std::string_view text) {
         out.append(pattern, copied, offset - copied);
-        out += '+';
+        out += text;
         copied = offset;
+    };
+    bool calloutDone = plan.calloutAt == static_cast<std::size_t>(-1);
+    for (std::size_t offset : plan.possessiveAt) {
+        if (!calloutDone && plan.calloutAt <= offset) {
+            insert(plan.calloutAt, callout);
+            calloutDone = true;
+        }
+        insert(offset, "+");
     }
+    if (!calloutDone)
+        insert(plan.calloutAt, callout);
     out.append(pattern, copied);
+    if (plan.calloutAt == static_cast<std::size_t>(-1))
+        out += ")";
     return out;
 }
 

@@ -53,6 +53,7 @@ struct AlternativePlan {
     // The last loop repeats at least once: its state is only the same after one character.
     bool loopNeedsOne = false;
     CharClass loop;
+    std::bitset<256> loopBytes; // bytes whose every character is in `loop`
 };
 
 struct SearchPlan {
@@ -63,6 +64,13 @@ struct SearchPlan {
     // takes none of them. Each give-back of X would rescan the Y loops to the same end, which
     // makes one attempt quadratic in a long run of X (blanks before ">").
     std::vector<std::size_t> possessiveAt;
+    // Where a callout that sees every attempt can stand: behind the leading literal items of
+    // a pattern with one alternative (an attempt that fails on them costs nothing, and the
+    // JIT keeps its fast scan for them), or npos: before the whole pattern.
+    std::size_t calloutAt = static_cast<std::size_t>(-1);
+    // Alternatives with the same skip facts share what failed attempts taught: the index of
+    // the first such alternative, for each alternative.
+    std::vector<std::size_t> skipGroup;
 };
 
 struct PatternFlags {
@@ -75,7 +83,8 @@ struct PatternFlags {
 
 SearchPlan AnalysePattern(std::string_view pattern, PatternFlags flags);
 
-// The pattern with "+" inserted at the given offsets (sorted ascending).
-std::string WithPossessive(std::string_view pattern, const std::vector<std::size_t>& at);
+// The pattern to compile for bounded searches: the possessive rewrites made and `callout`
+// inserted where the plan says (or the pattern wrapped behind it).
+std::string Instrumented(std::string_view pattern, const SearchPlan& plan, std::string_view callout);
 
 } // namespace platform::detail
