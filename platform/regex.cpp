@@ -656,27 +656,36 @@ std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, 
     return all;
 }
 
+std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement,
+                              std::string& out, bool* failed)
+{
+    std::string built;
+    std::size_t copied = 0, n = 0;
+    const bool complete = ForEachMatch(re, subject, [&](std::size_t start, std::size_t end, const PCRE2_SIZE*) {
+        if (n++ == 0)
+            built.reserve(subject.size());
+        built.append(subject, copied, start - copied);
+        built.append(replacement);
+        copied = end;
+        return true;
+    });
+    if (failed)
+        *failed = !complete;
+    if (n > 0) {
+        built.append(subject, copied);
+        out = std::move(built);
+    }
+    return n;
+}
+
 std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
                             std::size_t* count, bool* failed)
 {
     std::string out;
-    std::size_t copied = 0, n = 0;
-    const bool complete = ForEachMatch(re, subject, [&](std::size_t start, std::size_t end, const PCRE2_SIZE*) {
-        if (n++ == 0)
-            out.reserve(subject.size());
-        out.append(subject, copied, start - copied);
-        out.append(replacement);
-        copied = end;
-        return true;
-    });
+    const std::size_t n = RegexReplaceAllTo(re, subject, replacement, out, failed);
     if (count)
         *count = n;
-    if (failed)
-        *failed = !complete;
-    if (n == 0)
-        return std::string(subject);
-    out.append(subject, copied);
-    return out;
+    return n == 0 ? std::string(subject) : out;
 }
 
 } // namespace platform

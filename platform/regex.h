@@ -103,4 +103,9 @@ std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, 
 std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
                             std::size_t* count = nullptr, bool* failed = nullptr);
 
+// As RegexReplaceAll without the copy of an unchanged text: `out` receives the replaced text
+// only when there was a match. Returns the number of matches.
+std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement,
+                              std::string& out, bool* failed = nullptr);
+
 } // namespace platform

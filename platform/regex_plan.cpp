@@ -642,11 +642,10 @@ void PlanSkip(const Sequence& s, const std::set<int>& backrefs, AlternativePlan&
     std::size_t i = 0;
     for (; i < s.size(); ++i) {
         const Node& n = s[i];
-        if (n.kind == Node::Kind::Assertion) {
-            if (!n.numbersInside.empty() || n.hasBackrefInside)
-                return;
-            continue;
-        }
+        // An assertion could fail an attempt before its loops begin, and the failure would
+        // then say nothing about the run behind the prefix.
+        if (n.kind == Node::Kind::Assertion)
+            return;
         std::vector<std::string> texts;
         if (IsLiteral(n)) {
             texts.push_back(n.literal);

@@ -39,7 +39,7 @@ struct AlternativePlan {
     bool finalCaseless = false;
 
     // Failed-attempt skip. The alternative is a prefix (one of `prefixes`, literal texts),
-    // zero-width assertions, then a run of loops whose last one repeats characters of
+    // then a run of loops whose last one repeats characters of
     // `loop`. When an attempt at p, whose prefix matched, fails, the loop explored every
     // continuation from every position of the `loop` run behind that prefix; a later attempt
     // whose own loops begin inside that run has only continuations already explored, so it
