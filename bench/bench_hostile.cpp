@@ -9,7 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,8 +48,8 @@ std::string Shape(int shape, std::size_t size, bool& wrap)
         return Repeat("<!-- x ", size);
     case 5: // unclosed quotes in attributes
         return Repeat("<p title=\"a> ", size);
-    case 6: // a long run of blanks before ">"
-        return "<script" + std::string(size, ' ') + "><p>x</p>";
+    case 6: // a long run of blanks before ">" (and a closing script tag behind it)
+        return "<script" + std::string(size, ' ') + "><p>x</p><i>y</i></script>";
     case 7: // "<" runs whose attempts backtrack: many short hopeless tags
         return Repeat("<=a=a=a=a=a=a=a=a=a=a=a=a ='", size);
     default: // unclosed style elements of the cleaning's script-or-style step
@@ -64,8 +67,8 @@ std::string Page(int shape, std::size_t size)
     std::string body = Shape(shape, size, wrap);
     if (!wrap)
         return body;
-    return "<html><head><title>T</title><style>p{}</style></head><body><p>Intro <b>text</b></p>" + body +
-           "<p>End</p><script>x()</script></body></html>";
+    return "<html><head><title>T</title><style>p{}</style><script>x()</script></head><body><p>Intro <b>text</b></p>" +
+           body + "<p>End</p></body></html>";
 }
 
 std::int32_t WholePagePath(const std::string& page, std::uint32_t extra)
@@ -89,5 +92,55 @@ BENCHMARK(BM_Hostile)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {100, 200, 400, 1000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// CleanHtml alone, as the spreadsheet export runs it: its own script and style steps see the
+// shapes that the worker's steps would have removed first.
+void BM_HostileCleanOnly(benchmark::State& state)
+{
+    const int shape = static_cast<int>(state.range(0));
+    const std::string page = Page(shape, static_cast<std::size_t>(state.range(1)) * 1000);
+    state.SetLabel(kShapeNames[shape]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(extract::CleanHtml(page, false, true, false, false, false));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_HostileCleanOnly)
+    ->ArgsProduct({{1, 6, 8}, {100, 200, 400, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+long PeakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+// Ten workers at once, each on a 1 MB page of another shape (the deep "<" run among them):
+// the peak resident memory of the process. Run it alone to read it:
+// --benchmark_filter=HostileTenWorkers
+void BM_HostileTenWorkers(benchmark::State& state)
+{
+    std::vector<std::string> pages;
+    for (int i = 0; i < 10; ++i)
+        pages.push_back(Page(i % 9, 1'000'000));
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (const std::string& page : pages)
+            workers.emplace_back([&page] { benchmark::DoNotOptimize(WholePagePath(page, 0)); });
+        for (std::thread& w : workers)
+            w.join();
+    }
+    state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+}
+BENCHMARK(BM_HostileTenWorkers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
