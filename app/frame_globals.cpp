@@ -2,12 +2,6 @@
 
 namespace app {
 
-std::string ProgramDir;
-std::string SitesDir;
-std::string ProjectsDir;
-std::string UrlFilterText;
-
-std::int64_t QuitRequested = 0;
 std::int64_t LastEvent = 0;
 std::int64_t LastEventGadget = 0;
 std::int64_t LastEventWindow = 0;
@@ -15,7 +9,5 @@ std::int64_t LastEventWindow = 0;
 std::string DonateLinkText;
 double ScaleX = 1.0;
 double ScaleY = 1.0;
-
-std::atomic<std::int8_t> CancelRequested{0};
 
 } // namespace app

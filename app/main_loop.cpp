@@ -1,13 +1,17 @@
 #include "app/main_loop.h"
 
+#include "app/about_window.h"
 #include "app/donate.h"
+#include "app/filters_window.h"
 #include "app/frame_globals.h"
 #include "app/gadget_ids.h"
 #include "app/program.h"
-#include "app/settings_file.h"
-#include "app/settings_vars.h"
 #include "app/start_scrape.h"
-#include "app/language.h"
+#include "core/language.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 
 #include <string>
 
@@ -27,17 +31,17 @@ void Tick(int gadget, std::int8_t& variable)
 
 void OnSaveSettingsButton()
 {
-    if (SaveSettings()) {
-        platform::MessageRequester("Info", Message(0), platform::MessageOk | platform::MessageIconInformation);
+    if (core::SaveSettings()) {
+        platform::MessageRequester("Info", core::Message(0), platform::MessageOk | platform::MessageIconInformation);
     } else {
-        platform::MessageRequester("Error", Message(1) + " 'Quorvane.cfg'\r\n\r\n" + Message(2),
+        platform::MessageRequester("Error", core::Message(1) + " 'Quorvane.cfg'\r\n\r\n" + core::Message(2),
             platform::MessageOk | platform::MessageIconError);
     }
 }
 
 void OnLanguageChosen()
 {
-    LanguageName = platform::GetGadgetText(ComboBoxIdioma);
+    core::LanguageName = platform::GetGadgetText(ComboBoxIdioma);
     platform::MessageRequester("Info",
         "[English]: The language will change when you restart the program.\r\n\r\n"
         "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.",
@@ -50,24 +54,27 @@ void DispatchGadgetEvent(int gadget)
 {
     switch (gadget) {
     case CheckBoxMantenerURLBASE:
-        KeepBaseUrl = CheckBoxState(gadget);
-        platform::DisableGadget(CheckBoxComprobarUrlFueraDeUrlBase, KeepBaseUrl != 1);
+        core::KeepBaseUrl = CheckBoxState(gadget);
+        platform::DisableGadget(CheckBoxComprobarUrlFueraDeUrlBase, core::KeepBaseUrl != 1);
         break;
     case CheckBoxComprobarUrlFueraDeUrlBase:
-        CheckOutsideBase = CheckBoxState(gadget);
+        core::CheckOutsideBase = CheckBoxState(gadget);
         break;
     case SpinNivelProfundidadMaximo:
-        MaxDepth = platform::GetGadgetState(gadget);
+        core::MaxDepth = platform::GetGadgetState(gadget);
         break;
     case ButtonImageInformacion:
+        ShowAboutDialog();
+        break;
     case ButtonImageFiltros:
+        ShowFiltersDialog();
         break;
     case ButtonImageGuardaConfiguracion:
         OnSaveSettingsButton();
         break;
     case ButtonImageFinalizar:
-        CleanupBeforeExit();
-        EndProgram();
+        core::CleanupBeforeExit();
+        core::EndProgram();
     case ButtonDonar:
         OpenDonateLink();
         break;
@@ -75,48 +82,48 @@ void DispatchGadgetEvent(int gadget)
         OnLanguageChosen();
         break;
     case CheckBoxGrabarArchivos:
-        SaveResults = CheckBoxState(gadget);
-        if (SaveResults == 0) {
+        core::SaveResults = CheckBoxState(gadget);
+        if (core::SaveResults == 0) {
             for (const int box : {CheckBoxGrabarImagenes, CheckBoxGrabarHREF, CheckBoxAExcel})
                 platform::SetGadgetState(box, 0);
-            SaveImages = 0;
-            KeepUrls = 0;
-            ExportExcel = 0;
+            core::SaveImages = 0;
+            core::KeepUrls = 0;
+            core::ExportExcel = 0;
         }
         break;
     case CheckBoxPalabrasMinimo:
-        MinWordsActive = CheckBoxState(gadget);
-        platform::DisableGadget(ComboBoxPalabrasMinimo, MinWordsActive != 1);
+        core::MinWordsActive = CheckBoxState(gadget);
+        platform::DisableGadget(ComboBoxPalabrasMinimo, core::MinWordsActive != 1);
         break;
     case ComboBoxPalabrasMinimo:
-        MinWordsIndex = platform::GetGadgetState(gadget);
+        core::MinWordsIndex = platform::GetGadgetState(gadget);
         break;
     case CheckBoxGrabarImagenes:
-        SaveImages = CheckBoxState(gadget);
-        if (SaveImages)
-            Tick(CheckBoxGrabarArchivos, SaveResults);
+        core::SaveImages = CheckBoxState(gadget);
+        if (core::SaveImages)
+            Tick(CheckBoxGrabarArchivos, core::SaveResults);
         break;
     case CheckBoxGrabarImagenesExternas:
-        KeepExternalImages = CheckBoxState(gadget);
-        if (KeepExternalImages)
-            Tick(CheckBoxGrabarImagenes, SaveImages);
+        core::KeepExternalImages = CheckBoxState(gadget);
+        if (core::KeepExternalImages)
+            Tick(CheckBoxGrabarImagenes, core::SaveImages);
         break;
     case OptionMetodo1:
-        Method = 1;
+        core::Method = 1;
         break;
     case OptionMetodo2:
-        Method = 2;
+        core::Method = 2;
         break;
     case CheckBoxGrabarHREF:
-        KeepUrls = CheckBoxState(gadget);
-        if (KeepUrls)
-            Tick(CheckBoxGrabarArchivos, SaveResults);
+        core::KeepUrls = CheckBoxState(gadget);
+        if (core::KeepUrls)
+            Tick(CheckBoxGrabarArchivos, core::SaveResults);
         break;
     case OptionBlogWP:
-        BlogType = "WP";
+        core::BlogType = "WP";
         break;
     case OptionBlogDesconocido:
-        BlogType = "DESCONOCIDO";
+        core::BlogType = "DESCONOCIDO";
         break;
     case ButtonIniciar:
         StartScrape();
@@ -125,9 +132,9 @@ void DispatchGadgetEvent(int gadget)
         platform::SetGadgetText(EditorLogs, "");
         break;
     case CheckBoxAExcel:
-        ExportExcel = CheckBoxState(gadget);
-        if (ExportExcel)
-            Tick(CheckBoxGrabarArchivos, SaveResults);
+        core::ExportExcel = CheckBoxState(gadget);
+        if (core::ExportExcel)
+            Tick(CheckBoxGrabarArchivos, core::SaveResults);
         break;
     default:
         break;
@@ -141,7 +148,7 @@ void HandleMainEvent(const platform::GuiEvent& event)
     LastEventWindow = event.window;
     if (event.kind == platform::EventKind::CloseWindow) {
         if (event.window == WindowPrincipal)
-            QuitRequested = 1;
+            core::QuitRequested = 1;
     } else if (event.kind == platform::EventKind::Gadget) {
         DispatchGadgetEvent(event.gadget);
     }
@@ -149,7 +156,7 @@ void HandleMainEvent(const platform::GuiEvent& event)
 
 void RunMainLoop()
 {
-    while (QuitRequested == 0)
+    while (core::QuitRequested == 0)
         HandleMainEvent(platform::WaitWindowEvent());
 }
 

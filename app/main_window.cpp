@@ -3,9 +3,9 @@
 #include "app/anchors.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
-#include "app/language.h"
-#include "app/settings_file.h"
-#include "app/settings_vars.h"
+#include "core/language.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 #include "platform/gui.h"
 #include "platform/utf8.h"
 
@@ -173,7 +173,7 @@ constexpr const char* kMinWordsItems = "50,100,150,300,500,600,750,900,1000,1500
 
 std::string KeyText(const ControlSpec& c)
 {
-    return LangText(std::string("Gadget_Principal_") + c.name);
+    return core::LangText(std::string("Gadget_Principal_") + c.name);
 }
 
 void CreateControl(const ControlSpec& c)
@@ -245,7 +245,7 @@ void CreateControl(const ControlSpec& c)
     if (c.registered)
         RegisterGadgetColors(c.gadget, c.registered->text, c.registered->back);
     if (c.tooltipKey)
-        platform::GadgetToolTip(c.gadget, LangText(std::string("Gadget_Principal_") + c.name + "_ToolTip"));
+        platform::GadgetToolTip(c.gadget, core::LangText(std::string("Gadget_Principal_") + c.name + "_ToolTip"));
 }
 
 // Builds the controls in table order, opening each parent's gadget list as needed.
@@ -267,7 +267,7 @@ void CreateControls()
             platform::CloseGadgetList(); // a container makes itself current
         } else if (c.kind == Kind::Panel) {
             for (const char* key : kTabKeys)
-                platform::AddGadgetItem(c.gadget, -1, LangText(key));
+                platform::AddGadgetItem(c.gadget, -1, core::LangText(key));
             platform::CloseGadgetList();
         }
     }
@@ -285,7 +285,7 @@ int RoundHalfEven(double value)
 std::uintptr_t OpenMainWindow(int x, int y, int innerWidth, int innerHeight, unsigned flags)
 {
     const std::uintptr_t handle =
-        platform::OpenWindow(WindowPrincipal, x, y, innerWidth, innerHeight, LangText("Window_Principal"), flags);
+        platform::OpenWindow(WindowPrincipal, x, y, innerWidth, innerHeight, core::LangText("Window_Principal"), flags);
     if (handle == 0)
         return 0;
     platform::SetWindowColor(WindowPrincipal, kNearBlack);
@@ -304,21 +304,21 @@ std::uintptr_t OpenMainWindow(int x, int y, int innerWidth, int innerHeight, uns
 
 void ApplySettingsToGadgets()
 {
-    platform::SetGadgetState(ComboBoxIdioma, platform::AsciiLower(LanguageName) == "spanish" ? 1 : 0);
-    platform::SetGadgetState(CheckBoxMantenerURLBASE, KeepBaseUrl);
-    platform::DisableGadget(CheckBoxComprobarUrlFueraDeUrlBase, (KeepBaseUrl ^ 1) != 0);
-    platform::SetGadgetState(CheckBoxComprobarUrlFueraDeUrlBase, CheckOutsideBase);
-    platform::SetGadgetText(SpinNivelProfundidadMaximo, std::to_string(MaxDepth));
-    platform::SetGadgetState(SpinNivelProfundidadMaximo, MaxDepth);
-    platform::SetGadgetState(CheckBoxGrabarImagenes, SaveImages);
-    platform::SetGadgetState(CheckBoxGrabarImagenesExternas, KeepExternalImages);
-    platform::SetGadgetState(CheckBoxGrabarHREF, KeepUrls);
-    platform::SetGadgetState(CheckBoxGrabarArchivos, SaveResults);
-    platform::SetGadgetState(CheckBoxPalabrasMinimo, MinWordsActive);
-    platform::DisableGadget(ComboBoxPalabrasMinimo, MinWordsActive != 1);
-    platform::SetGadgetState(ComboBoxPalabrasMinimo, MinWordsIndex);
-    platform::SetGadgetState(CheckBoxAExcel, ExportExcel);
-    if (BlogType == "WP")
+    platform::SetGadgetState(ComboBoxIdioma, platform::AsciiLower(core::LanguageName) == "spanish" ? 1 : 0);
+    platform::SetGadgetState(CheckBoxMantenerURLBASE, core::KeepBaseUrl);
+    platform::DisableGadget(CheckBoxComprobarUrlFueraDeUrlBase, (core::KeepBaseUrl ^ 1) != 0);
+    platform::SetGadgetState(CheckBoxComprobarUrlFueraDeUrlBase, core::CheckOutsideBase);
+    platform::SetGadgetText(SpinNivelProfundidadMaximo, std::to_string(core::MaxDepth));
+    platform::SetGadgetState(SpinNivelProfundidadMaximo, core::MaxDepth);
+    platform::SetGadgetState(CheckBoxGrabarImagenes, core::SaveImages);
+    platform::SetGadgetState(CheckBoxGrabarImagenesExternas, core::KeepExternalImages);
+    platform::SetGadgetState(CheckBoxGrabarHREF, core::KeepUrls);
+    platform::SetGadgetState(CheckBoxGrabarArchivos, core::SaveResults);
+    platform::SetGadgetState(CheckBoxPalabrasMinimo, core::MinWordsActive);
+    platform::DisableGadget(ComboBoxPalabrasMinimo, core::MinWordsActive != 1);
+    platform::SetGadgetState(ComboBoxPalabrasMinimo, core::MinWordsIndex);
+    platform::SetGadgetState(CheckBoxAExcel, core::ExportExcel);
+    if (core::BlogType == "WP")
         platform::SetGadgetState(OptionBlogWP, 1);
     else
         platform::SetGadgetState(OptionBlogDesconocido, 1);
@@ -351,10 +351,10 @@ void InitMainWindow()
     platform::ClearGadgetItems(ComboBoxIdioma);
     platform::AddGadgetItem(ComboBoxIdioma, -1, "English");
     platform::AddGadgetItem(ComboBoxIdioma, -1, "Spanish");
-    platform::SetGadgetText(miStatusBar1, Message(6));
+    platform::SetGadgetText(miStatusBar1, core::Message(6));
     platform::SetGadgetText(miStatusBar2, kIdleCounters);
 
-    SetDefaultSettings();
+    core::SetDefaultSettings();
     platform::SetGadgetText(SpinNivelProfundidadMaximo, "0");
     platform::SetGadgetState(SpinNivelProfundidadMaximo, 0);
     const std::string items = kMinWordsItems;
@@ -364,11 +364,11 @@ void InitMainWindow()
         start = comma + 1;
     }
 
-    LoadSettings(0);
+    core::LoadSettings(0);
     ApplySettingsToGadgets();
     platform::SetGadgetText(StringUrlOrigen, "");
     // The spreadsheet library loader and the start-up update check come here once they exist.
-    platform::SetGadgetText(miStatusBar1, Message(6));
+    platform::SetGadgetText(miStatusBar1, core::Message(6));
 
     platform::DisableWindow(WindowPrincipal, false);
     BringMainWindowToFront();

@@ -4,13 +4,15 @@
 #include "app/frame_globals.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
-#include "app/language.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "app/settings_file.h"
-#include "app/settings_vars.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "core/language.h"
+#include "core/program_exit.h"
+#include "core/program_state.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -20,8 +22,6 @@
 #include "tools/usage_ping.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace app {
 namespace {
@@ -38,20 +38,20 @@ void DownloadLanguageFile(std::string_view path, const std::string& fileName)
 
 void SetUpProgramFolders()
 {
-    ProgramDir = platform::ProgramDirectory();
-    if (ProgramDir.empty() || ProgramDir.back() != '/')
-        ProgramDir += '/';
-    ProjectsDir = ProgramDir + "Projects/";
-    if (!platform::FolderExists(ProjectsDir))
-        platform::CreateFolder(ProjectsDir);
-    SitesDir = ProgramDir + "Sites/";
-    if (!platform::FolderExists(SitesDir))
-        platform::CreateFolder(SitesDir);
+    core::ProgramDir = platform::ProgramDirectory();
+    if (core::ProgramDir.empty() || core::ProgramDir.back() != '/')
+        core::ProgramDir += '/';
+    core::ProjectsDir = core::ProgramDir + "Projects/";
+    if (!platform::FolderExists(core::ProjectsDir))
+        platform::CreateFolder(core::ProjectsDir);
+    core::SitesDir = core::ProgramDir + "Sites/";
+    if (!platform::FolderExists(core::SitesDir))
+        platform::CreateFolder(core::SitesDir);
 }
 
 void FetchLanguageFilesIfMissing()
 {
-    if (platform::FileSize(ProgramDir + "spanish.iang") > 9)
+    if (platform::FileSize(core::ProgramDir + "spanish.iang") > 9)
         return;
     DownloadLanguageFile(tools::kEnglishLanguageFilePath, "english.iang");
     DownloadLanguageFile(tools::kSpanishLanguageFilePath, "spanish.iang");
@@ -59,12 +59,12 @@ void FetchLanguageFilesIfMissing()
 
 void LoadLanguageTexts()
 {
-    LoadLanguageMap();
-    LanguageName = "english";
-    MaxMessageIndex = 40;
-    CreateMessages();
-    LoadSettings(1);
-    LoadLanguage(LanguageName);
+    core::LoadLanguageMap();
+    core::LanguageName = "english";
+    core::MaxMessageIndex = 40;
+    core::CreateMessages();
+    core::LoadSettings(1);
+    core::LoadLanguage(core::LanguageName);
 }
 
 void LoadProgramImages()
@@ -80,24 +80,10 @@ void LoadProgramImages()
     }
 }
 
-void CleanupBeforeExit()
-{
-    SaveSettings();
-}
-
-void EndProgram()
-{
-    platform::ReleaseGuiRuntime();
-    std::fflush(nullptr);
-    // Threads that still run (the usage ping) end with the process; running static
-    // destructors under them is what must not happen.
-    std::_Exit(0);
-}
-
 void Main(int& argc, char** argv)
 {
     platform::InitGuiRuntime(argc, argv);
-    crawl::ResetCrawlJob();
+    core::ResetCrawlJob();
     SetUpProgramFolders();
     FetchLanguageFilesIfMissing();
     AnchorWindows.clear();
@@ -106,25 +92,25 @@ void Main(int& argc, char** argv)
     LoadProgramImages();
     LoadLanguageTexts();
     platform::BindWindowResized(OnWindowResized);
-    UrlFilterText.clear();
+    core::UrlFilterText.clear();
     LoadUrlFilters(0);
     BuildUrlFilterRegex();
-    crawl::MainWaiting = 0;
+    core::MainWaiting = 0;
     DonateLinkText.clear();
 
     if (OpenMainWindow(0, 0, 800, 600,
             platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
-        EndProgram();
+        core::EndProgram();
     InitMainWindow();
     tools::StartUsagePingThread();
 
-    QuitRequested = 0;
+    core::QuitRequested = 0;
     RunMainLoop();
 
-    SaveSettings();
+    core::SaveSettings();
     platform::CloseWindow(WindowPrincipal);
-    CleanupBeforeExit();
-    EndProgram();
+    core::CleanupBeforeExit();
+    core::EndProgram();
 }
 
 } // namespace app

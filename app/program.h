@@ -3,13 +3,8 @@
 
 namespace app {
 
-// The whole run; never returns (every way out ends in EndProgram).
+// The whole run; never returns (every way out ends in core::EndProgram).
 [[noreturn]] void Main(int& argc, char** argv);
-// Releases the GUI and system layer and ends the process with exit code 0, even while other
-// threads still run.
-[[noreturn]] void EndProgram();
-// Unloads the spreadsheet library when loaded, then saves the settings file.
-void CleanupBeforeExit();
 
 // Start-up steps, each also used on its own by tests.
 void SetUpProgramFolders();         // ProgramDir, Projects/ and Sites/

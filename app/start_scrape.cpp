@@ -1,10 +1,10 @@
 #include "app/start_scrape.h"
 
-#include "app/frame_globals.h"
-#include "app/language.h"
-#include "app/settings_vars.h"
-#include "crawl/crawl_job.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_job.h"
+#include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "crawl/crawl_run.h"
 #include "platform/gui.h"
 #include "platform/gui_waits.h"
@@ -28,56 +28,56 @@ bool HasWebScheme(std::string_view url)
 
 void FillCrawlJob()
 {
-    crawl::STRCrawlJob& job = crawl::CrawlJob;
+    core::STRCrawlJob& job = core::CrawlJob;
     job.Threads = 0;
     job.Saved = 0;
     job.Images = 0;
-    job.KeepBaseUrl = KeepBaseUrl;
-    job.CheckOutsideBase = CheckOutsideBase;
-    job.MaxDepth = MaxDepth;
-    job.SaveResults = SaveResults;
-    job.SaveImages = SaveImages;
-    job.KeepExternalImages = KeepExternalImages;
-    job.KeepUrls = KeepUrls;
-    job.ExportExcel = ExportExcel;
-    job.Method = Method;
-    job.BlogType = BlogType;
-    job.MinWords = MinWordsActive != 0 ? platform::IntegerValue(platform::GetGadgetText(MinWordsComboGadget)) : 0;
-    job.AcceptedTypes = crawl::DefaultAcceptedTypes;
-    job.LogGadget = crawl::LogViewGadget;
-    job.StatusGadgetFlag = crawl::StatusBarGadget;
+    job.KeepBaseUrl = core::KeepBaseUrl;
+    job.CheckOutsideBase = core::CheckOutsideBase;
+    job.MaxDepth = core::MaxDepth;
+    job.SaveResults = core::SaveResults;
+    job.SaveImages = core::SaveImages;
+    job.KeepExternalImages = core::KeepExternalImages;
+    job.KeepUrls = core::KeepUrls;
+    job.ExportExcel = core::ExportExcel;
+    job.Method = core::Method;
+    job.BlogType = core::BlogType;
+    job.MinWords = core::MinWordsActive != 0 ? platform::IntegerValue(platform::GetGadgetText(MinWordsComboGadget)) : 0;
+    job.AcceptedTypes = core::DefaultAcceptedTypes;
+    job.LogGadget = core::LogViewGadget;
+    job.StatusGadgetFlag = core::StatusBarGadget;
     job.CancelAll = 0;
     job.CancelNew = 0;
-    CancelRequested = 0;
+    core::CancelRequested = 0;
 }
 
 void EnterCrawlState()
 {
     platform::DisableGadget(OptionsContainerGadget, true);
-    platform::SetGadgetText(crawl::StatusGadget, Message(3) + " url...");
-    platform::SetGadgetText(crawl::CountersGadget, "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0");
-    platform::SetGadgetText(crawl::StartGadget, Message(4));
-    platform::BindGadgetEvent(crawl::StartGadget, [] { crawl::CancelCrawl(); });
-    platform::SetGadgetText(crawl::StopNewGadget, Message(39));
-    platform::DisableGadget(crawl::StopNewGadget, true);
-    platform::HideGadget(crawl::StopNewGadget, false);
-    platform::BindGadgetEvent(crawl::StopNewGadget, [] { crawl::StopNewUrls(); });
-    platform::SetGadgetText(crawl::LogViewGadget, "");
-    platform::DisableGadget(crawl::StartGadget, false);
+    platform::SetGadgetText(core::StatusGadget, core::Message(3) + " url...");
+    platform::SetGadgetText(core::CountersGadget, "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0");
+    platform::SetGadgetText(core::StartGadget, core::Message(4));
+    platform::BindGadgetEvent(core::StartGadget, [] { crawl::CancelCrawl(); });
+    platform::SetGadgetText(core::StopNewGadget, core::Message(39));
+    platform::DisableGadget(core::StopNewGadget, true);
+    platform::HideGadget(core::StopNewGadget, false);
+    platform::BindGadgetEvent(core::StopNewGadget, [] { crawl::StopNewUrls(); });
+    platform::SetGadgetText(core::LogViewGadget, "");
+    platform::DisableGadget(core::StartGadget, false);
 }
 
 void LeaveCrawlState()
 {
-    platform::DisableGadget(crawl::StartGadget, true);
-    platform::UnbindGadgetEvent(crawl::StartGadget);
-    platform::UnbindGadgetEvent(crawl::StopNewGadget);
+    platform::DisableGadget(core::StartGadget, true);
+    platform::UnbindGadgetEvent(core::StartGadget);
+    platform::UnbindGadgetEvent(core::StopNewGadget);
     platform::WaitCancellableMs(100);
-    platform::SetGadgetText(crawl::StartGadget, Message(5));
-    platform::SetGadgetText(crawl::StatusGadget, Message(6));
-    platform::DisableGadget(crawl::StartGadget, false);
+    platform::SetGadgetText(core::StartGadget, core::Message(5));
+    platform::SetGadgetText(core::StatusGadget, core::Message(6));
+    platform::DisableGadget(core::StartGadget, false);
     platform::DisableGadget(OptionsContainerGadget, false);
-    platform::DisableGadget(crawl::StopNewGadget, true);
-    platform::HideGadget(crawl::StopNewGadget, true);
+    platform::DisableGadget(core::StopNewGadget, true);
+    platform::HideGadget(core::StopNewGadget, true);
 }
 
 } // namespace
@@ -86,13 +86,13 @@ void StartScrape()
 {
     const std::string url(platform::TrimSpaces(platform::GetGadgetText(SourceUrlGadget)));
     if (!HasWebScheme(url)) {
-        platform::MessageRequester("Info", Message(7) + " 'http://' o 'https://'",
+        platform::MessageRequester("Info", core::Message(7) + " 'http://' o 'https://'",
                                    platform::MessageOk | platform::MessageIconInformation);
         return;
     }
     FillCrawlJob();
     EnterCrawlState();
-    crawl::RunCrawl(url, SitesDir);
+    crawl::RunCrawl(url, core::SitesDir);
     LeaveCrawlState();
 }
 

@@ -1,6 +1,6 @@
 #include "app/url_filters.h"
 
-#include "app/frame_globals.h"
+#include "core/program_state.h"
 #include "platform/utf8.h"
 #include "resources/url_filters_builtin.h"
 
@@ -24,30 +24,31 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 void LoadUrlFilters(std::int8_t useDefault)
 {
-    const std::string path = ProgramDir + FilterFileName;
+    const std::string path = core::ProgramDir + FilterFileName;
     if (useDefault == 0 && platform::FileExists(path)) {
-        UrlFilterText.clear();
+        core::UrlFilterText.clear();
         if (std::optional<std::string> read = platform::ReadTextFile(path)) {
             std::string& text = *read;
             // The list ends at a NUL character, as a text read up to its terminator would.
             const std::size_t nul = text.find('\0');
             if (nul != std::string::npos)
                 text.resize(nul);
-            UrlFilterText = std::string(platform::TrimSpaces(text));
+            core::UrlFilterText = std::string(platform::TrimSpaces(text));
             return;
         }
     }
-    UrlFilterText = std::string(platform::TrimSpaces(platform::AsciiLower(resources::BuiltInUrlFilterList)));
+    core::UrlFilterText = std::string(platform::TrimSpaces(platform::AsciiLower(resources::BuiltInUrlFilterList)));
 }
 
 void SaveUrlFilters()
 {
-    platform::WriteTextFile(ProgramDir + FilterFileName, UrlFilterText);
+    // Through a temporary file, so that a failure mid-write leaves the old list whole.
+    platform::WriteFileAtomically(core::ProgramDir + FilterFileName, core::UrlFilterText);
 }
 
 void BuildUrlFilterRegex()
 {
-    std::string text = UrlFilterText;
+    std::string text = core::UrlFilterText;
     ReplaceAll(text, "\r\n", "\r");
     ReplaceAll(text, "\n\r", "\r");
     ReplaceAll(text, "\n", "\r");
@@ -64,7 +65,7 @@ void BuildUrlFilterRegex()
     if (text.back() == '|')
         text.pop_back();
     text += ')';
-    UrlFilterText = std::move(text);
+    core::UrlFilterText = std::move(text);
 }
 
 } // namespace app

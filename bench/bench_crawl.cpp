@@ -2,11 +2,12 @@
 // crawl through RunCrawl with the log view, the counters and the log file. The crawl's own
 // pauses (10 ms per page added, 6 ms per ordinary log line, the final 200 ms pass) set a floor
 // under RunCrawl's time; the run is reported against the larger of that floor and wget alone.
-#include "app/frame_globals.h"
-#include "app/language.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_job.h"
+#include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "crawl/crawl_params.h"
 #include "crawl/crawl_run.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
@@ -72,21 +73,21 @@ void PrepareProgramFolder()
 
     // The bench runs from build/bench/; the build puts the downloader into build/program/.
     const std::string wget = platform::ProgramDirectory() + "../program/wget.dat";
-    app::ProgramDir = platform::TempDirectory() + "quorvane-bench-crawl/";
-    std::filesystem::remove_all(app::ProgramDir);
-    std::filesystem::create_directories(app::ProgramDir);
-    std::filesystem::copy_file(wget, app::ProgramDir + "wget.dat");
-    app::SitesDir = app::ProgramDir + "Sites/";
-    app::CreateMessages();
-    app::LoadLanguage("english");
+    core::ProgramDir = platform::TempDirectory() + "quorvane-bench-crawl/";
+    std::filesystem::remove_all(core::ProgramDir);
+    std::filesystem::create_directories(core::ProgramDir);
+    std::filesystem::copy_file(wget, core::ProgramDir + "wget.dat");
+    core::SitesDir = core::ProgramDir + "Sites/";
+    core::CreateMessages();
+    core::LoadLanguage("english");
     app::LoadUrlFilters(1);
     app::BuildUrlFilterRegex();
 
     platform::OpenWindow(1, 0, 0, 800, 600, "bench", platform::WindowNormal);
-    platform::TextGadget(crawl::CountersGadget, 0, 0, 400, 20, "", platform::TextLeft);
-    platform::ButtonGadget(crawl::StartGadget, 0, 30, 100, 30, "Cancel", platform::ButtonSingleLine);
-    platform::ButtonGadget(crawl::StopNewGadget, 110, 30, 100, 30, "", platform::ButtonSingleLine);
-    platform::EditorGadget(crawl::LogViewGadget, 0, 70, 800, 520, platform::EditorReadOnly);
+    platform::TextGadget(core::CountersGadget, 0, 0, 400, 20, "", platform::TextLeft);
+    platform::ButtonGadget(core::StartGadget, 0, 30, 100, 30, "Cancel", platform::ButtonSingleLine);
+    platform::ButtonGadget(core::StopNewGadget, 110, 30, 100, 30, "", platform::ButtonSingleLine);
+    platform::EditorGadget(core::LogViewGadget, 0, 70, 800, 520, platform::EditorReadOnly);
 }
 
 double WgetAloneSeconds = 0;
@@ -101,14 +102,14 @@ void BM_WgetAlone(benchmark::State& state)
     crawl::CrawlParams params;
     params.StartUrl = Server().url;
     params.UserAgent = crawl::CrawlUserAgent;
-    params.OutputDir = app::ProgramDir + "wget-alone/";
+    params.OutputDir = core::ProgramDir + "wget-alone/";
     std::size_t pages = 0;
     for (auto _ : state) {
         platform::CreateFolder(params.OutputDir);
         platform::DeleteFilesIn(params.OutputDir);
         const std::int64_t start = platform::MonotonicMs();
         platform::ChildProcessSpec spec;
-        spec.argv = crawl::BuildMainPassArguments(params, app::UrlFilterText);
+        spec.argv = crawl::BuildMainPassArguments(params, core::UrlFilterText);
         spec.argv.insert(spec.argv.begin(), crawl::DownloaderPath());
         spec.setEnvironment = {{"LC_ALL", "C"}};
         platform::ChildProcess wget;
@@ -135,18 +136,18 @@ void BM_RunCrawl(benchmark::State& state)
     }
     double best = 0;
     for (auto _ : state) {
-        crawl::ResetCrawlJob();
-        crawl::CrawlJob.SaveResults = 1;
-        crawl::CrawlJob.AcceptedTypes = crawl::DefaultAcceptedTypes;
-        crawl::CrawlJob.LogGadget = crawl::LogViewGadget;
-        crawl::CrawlJob.StatusGadgetFlag = crawl::StatusBarGadget;
-        platform::SetGadgetText(crawl::LogViewGadget, "");
+        core::ResetCrawlJob();
+        core::CrawlJob.SaveResults = 1;
+        core::CrawlJob.AcceptedTypes = core::DefaultAcceptedTypes;
+        core::CrawlJob.LogGadget = core::LogViewGadget;
+        core::CrawlJob.StatusGadgetFlag = core::StatusBarGadget;
+        platform::SetGadgetText(core::LogViewGadget, "");
         const std::int64_t start = platform::MonotonicMs();
-        crawl::RunCrawl(Server().url, app::SitesDir);
+        crawl::RunCrawl(Server().url, core::SitesDir);
         const double seconds = (platform::MonotonicMs() - start) / 1000.0;
         best = best == 0 ? seconds : std::min(best, seconds);
     }
-    const double added = static_cast<double>(crawl::CrawlJob.Added);
+    const double added = static_cast<double>(core::CrawlJob.Added);
     // Per page added 10 ms; the heading, blank and closing lines 6 ms each; the final pass.
     const double floor = added * 0.010 + 4 * 0.006 + 0.210;
     state.counters["pages_added"] = added;
@@ -169,15 +170,15 @@ namespace {
 void BM_WriteLogOnLongView(benchmark::State& state)
 {
     PrepareProgramFolder();
-    crawl::ResetCrawlJob();
-    crawl::CrawlJob.LogGadget = crawl::LogViewGadget;
+    core::ResetCrawlJob();
+    core::CrawlJob.LogGadget = core::LogViewGadget;
     std::string text;
     for (std::int64_t i = 0; i < state.range(0); ++i)
         text += "[12:00:00]: [ADDED] http://127.0.0.1/2019/01/a-post-" + std::to_string(i) + "/, [TEMPFILE]/x\r";
-    platform::SetGadgetText(crawl::LogViewGadget, text);
+    platform::SetGadgetText(core::LogViewGadget, text);
     for (auto _ : state)
-        crawl::WriteLog("[ADDED] http://127.0.0.1/2019/01/one-more-post/, [TEMPFILE]/x", true, true, true);
-    crawl::ResetCrawlJob();
+        core::WriteLog("[ADDED] http://127.0.0.1/2019/01/one-more-post/, [TEMPFILE]/x", true, true, true);
+    core::ResetCrawlJob();
 }
 
 BENCHMARK(BM_WriteLogOnLongView)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 // URL canonicalisation and the host rule over a few thousand blog-like URLs. The crawl
 // canonicalises its start URL once; the host rule runs for every page in the downloader's log.
+#include "core/url_parts.h"
 #include "crawl/url_canonical.h"
-#include "crawl/url_parts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,11 +82,11 @@ BENCHMARK(BM_NormalizeUrl);
 void BM_SameHostTest(benchmark::State& state)
 {
     const std::vector<std::string> urls = BlogUrls();
-    const std::string startHost = crawl::GetUrlHost(crawl::NormalizeUrl("https://myblog.example.com/"));
+    const std::string startHost = core::GetUrlHost(crawl::NormalizeUrl("https://myblog.example.com/"));
     for (auto _ : state) {
         std::size_t same = 0;
         for (const std::string& url : urls) {
-            same += crawl::GetUrlHost(url) == startHost ? 1 : 0;
+            same += core::GetUrlHost(url) == startHost ? 1 : 0;
         }
         benchmark::DoNotOptimize(same);
     }
@@ -99,7 +99,7 @@ void BM_SplitUrl(benchmark::State& state)
     const std::vector<std::string> urls = BlogUrls();
     for (auto _ : state) {
         for (const std::string& url : urls) {
-            benchmark::DoNotOptimize(crawl::SplitUrl(url));
+            benchmark::DoNotOptimize(core::SplitUrl(url));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * urls.size()));

@@ -1,13 +1,14 @@
 #include "crawl/crawl_run.h"
 
-#include "app/frame_globals.h"
-#include "app/language.h"
-#include "crawl/crawl_job.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_job.h"
+#include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/url_parts.h"
+#include "crawl/crawl_params.h"
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
 #include "crawl/url_canonical.h"
-#include "crawl/url_parts.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -48,17 +49,17 @@ void WaitOneEvent(const platform::Thread& crawlThread)
 // refreshed and one window event handled per turn (bound handlers run, others are dropped).
 void RunCrawlThreadAndWait(CrawlParams& params)
 {
-    MainWaiting = 1;
+    core::MainWaiting = 1;
     platform::Thread crawlThread;
     // A thread that cannot start counts as ended.
     if (crawlThread.Start([&params] { CrawlThread(params); })) {
         while (crawlThread.IsRunning()) {
-            UpdateCounters();
+            core::UpdateCounters();
             WaitOneEvent(crawlThread);
         }
         crawlThread.Wait();
     }
-    MainWaiting = 0;
+    core::MainWaiting = 0;
 }
 
 } // namespace
@@ -94,76 +95,76 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     if (sitesFolder.empty() || sitesFolder.back() != '/')
         sitesFolder += '/';
 
-    const std::string host = GetUrlHost(startUrl);
+    const std::string host = core::GetUrlHost(startUrl);
     if (!IsUsableSiteFolderName(host)) {
-        WriteLog("[ERROR] The host '" + host + "' cannot name a site folder", true, false, false);
+        core::WriteLog("[ERROR] The host '" + host + "' cannot name a site folder", true, false, false);
         FreeDownloaderPatterns();
         return 0;
     }
-    SiteDir = sitesFolder + host + "/";
-    ImagesDir = SiteDir + "imagenes/";
+    core::SiteDir = sitesFolder + host + "/";
+    core::ImagesDir = core::SiteDir + "imagenes/";
     platform::CreateFolder(sitesFolder);
-    platform::CreateFolder(SiteDir);
-    platform::CreateFolder(ImagesDir);
+    platform::CreateFolder(core::SiteDir);
+    platform::CreateFolder(core::ImagesDir);
 
-    const std::string logPath = SiteDir + "$LOGS_" + host + ".txt";
-    CrawlJob.LogFile.Create(logPath);
+    const std::string logPath = core::SiteDir + "$LOGS_" + host + ".txt";
+    core::CrawlJob.LogFile.Create(logPath);
 
-    CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
-    CrawlJob.Added = 0;
-    CrawlJob.Saved = 0;
-    CrawlJob.Results.clear();
+    core::CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
+    core::CrawlJob.Added = 0;
+    core::CrawlJob.Saved = 0;
+    core::CrawlJob.Results.clear();
 
-    WriteLog("[" + app::Message(29) + "]", true, true, false);
-    WriteLog(" ", false, true, false);
-    if (CrawlJob.KeepBaseUrl != 0) {
-        WriteLog(app::Message(30) + "[: " + CrawlJob.BaseUrl + " ]", false, true, false);
-        WriteLog(" ", false, true, false);
+    core::WriteLog("[" + core::Message(29) + "]", true, true, false);
+    core::WriteLog(" ", false, true, false);
+    if (core::CrawlJob.KeepBaseUrl != 0) {
+        core::WriteLog(core::Message(30) + "[: " + core::CrawlJob.BaseUrl + " ]", false, true, false);
+        core::WriteLog(" ", false, true, false);
     }
-    CrawlJob.StartTime = platform::LocalDateNow();
-    StartUrlNormalized = NormalizeUrl(StripQuotes(startUrl));
+    core::CrawlJob.StartTime = platform::LocalDateNow();
+    core::StartUrlNormalized = NormalizeUrl(StripQuotes(startUrl));
 
-    params.StartUrl = StartUrlNormalized;
-    params.KeepBaseUrl = CrawlJob.KeepBaseUrl;
-    params.CheckOutsideBase = CrawlJob.CheckOutsideBase;
-    params.MaxDepth = CrawlJob.MaxDepth;
-    params.SaveResults = CrawlJob.SaveResults;
-    params.OutputDir = SiteDir;
+    params.StartUrl = core::StartUrlNormalized;
+    params.KeepBaseUrl = core::CrawlJob.KeepBaseUrl;
+    params.CheckOutsideBase = core::CrawlJob.CheckOutsideBase;
+    params.MaxDepth = core::CrawlJob.MaxDepth;
+    params.SaveResults = core::CrawlJob.SaveResults;
+    params.OutputDir = core::SiteDir;
 
-    platform::DeleteFilesIn(SiteDir, logPath);
-    platform::DeleteFilesIn(ImagesDir, logPath);
+    platform::DeleteFilesIn(core::SiteDir, logPath);
+    platform::DeleteFilesIn(core::ImagesDir, logPath);
 
     RunCrawlThreadAndWait(params);
 
     // Final pass over the page workers: with none running it only refreshes the counters.
-    CrawlJob.Threads = 0;
-    UpdateCounters();
-    PumpEventsFor(200);
+    core::CrawlJob.Threads = 0;
+    core::UpdateCounters();
+    core::PumpEventsFor(200);
 
-    WriteLog(" ", false, true, false);
-    CrawlJob.EndTime = platform::LocalDateNow();
-    const std::string elapsed = ElapsedText(CrawlJob.EndTime - CrawlJob.StartTime);
-    const int closing = CrawlJob.CancelAll == 0 ? 34 : 35;
-    WriteLog("[" + app::Message(closing) + "] " + app::Message(36) + ": " + elapsed, true, true, false);
+    core::WriteLog(" ", false, true, false);
+    core::CrawlJob.EndTime = platform::LocalDateNow();
+    const std::string elapsed = ElapsedText(core::CrawlJob.EndTime - core::CrawlJob.StartTime);
+    const int closing = core::CrawlJob.CancelAll == 0 ? 34 : 35;
+    core::WriteLog("[" + core::Message(closing) + "] " + core::Message(36) + ": " + elapsed, true, true, false);
 
-    CrawlJob.Results.clear();
-    CrawlJob.LogFile.Close();
+    core::CrawlJob.Results.clear();
+    core::CrawlJob.LogFile.Close();
     FreeDownloaderPatterns();
     return 0;
 }
 
 int StopNewUrls()
 {
-    ShowCancelling(StopNewGadget, "Cancelando nuevas urls...");
-    CrawlJob.CancelNew = 1;
+    ShowCancelling(core::StopNewGadget, "Cancelando nuevas urls...");
+    core::CrawlJob.CancelNew = 1;
     return 0;
 }
 
 int CancelCrawl()
 {
-    ShowCancelling(StartGadget, "Cancelando...");
-    CrawlJob.CancelAll = 1;
-    app::CancelRequested = 1;
+    ShowCancelling(core::StartGadget, "Cancelando...");
+    core::CrawlJob.CancelAll = 1;
+    core::CancelRequested = 1;
     StopNewUrls();
     return 0;
 }

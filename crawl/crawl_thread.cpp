@@ -1,8 +1,8 @@
 #include "crawl/crawl_thread.h"
 
-#include "app/frame_globals.h"
-#include "app/language.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
 #include "crawl/page_list.h"
@@ -12,31 +12,31 @@
 
 namespace crawl {
 
-std::function<void(const STRDatosURL&)> PageHandOver;
+std::function<void(const core::STRDatosURL&)> PageHandOver;
 
 namespace {
 
 // After a cancel: Yes processes the URLs found as if nothing had been cancelled.
 void AskWhetherToProcessFoundUrls()
 {
-    const int answer = platform::MessageRequester(app::Message(35), app::Message(38),
+    const int answer = platform::MessageRequester(core::Message(35), core::Message(38),
                                                   platform::MessageYesNo | platform::MessageIconInformation);
     if (answer == platform::MessageResultYes) {
-        CrawlJob.CancelAll = 0;
-        CrawlJob.CancelNew = 0;
-        app::CancelRequested = 0;
+        core::CrawlJob.CancelAll = 0;
+        core::CrawlJob.CancelNew = 0;
+        core::CancelRequested = 0;
     } else {
-        platform::HideGadget(StopNewGadget, true);
-        platform::DisableGadget(StopNewGadget, true);
+        platform::HideGadget(core::StopNewGadget, true);
+        platform::DisableGadget(core::StopNewGadget, true);
     }
 }
 
-void RunLinkCheckPass(CrawlParams& params, std::vector<STRDatosURL>& list)
+void RunLinkCheckPass(CrawlParams& params, std::vector<core::STRDatosURL>& list)
 {
-    const std::vector<STRDatosURL> copy = list;
-    for (const STRDatosURL& record : copy) {
-        WriteLog("COMPROBANDO ENLACES DE " + record.Url, true, true, false);
-        RunDownloader(params, BuildLinkCheckArguments(params, record.Url, app::UrlFilterText), list);
+    const std::vector<core::STRDatosURL> copy = list;
+    for (const core::STRDatosURL& record : copy) {
+        core::WriteLog("COMPROBANDO ENLACES DE " + record.Url, true, true, false);
+        RunDownloader(params, BuildLinkCheckArguments(params, record.Url, core::UrlFilterText), list);
         EndStrayDownloaders();
     }
 }
@@ -46,24 +46,24 @@ void RunLinkCheckPass(CrawlParams& params, std::vector<STRDatosURL>& list)
 void CrawlThread(CrawlParams& params)
 {
     EndStrayDownloaders();
-    std::vector<STRDatosURL> list;
+    std::vector<core::STRDatosURL> list;
     params.UserAgent = CrawlUserAgent;
-    RunDownloader(params, BuildMainPassArguments(params, app::UrlFilterText), list);
+    RunDownloader(params, BuildMainPassArguments(params, core::UrlFilterText), list);
     EndStrayDownloaders();
 
-    if (CrawlJob.KeepBaseUrl != 0 && CrawlJob.CheckOutsideBase == 1)
+    if (core::CrawlJob.KeepBaseUrl != 0 && core::CrawlJob.CheckOutsideBase == 1)
         RunLinkCheckPass(params, list);
 
-    if (CrawlJob.CancelAll != 0)
+    if (core::CrawlJob.CancelAll != 0)
         AskWhetherToProcessFoundUrls();
 
     if (list.empty())
         return;
     SortAndFilterUrlList(list);
-    for (const STRDatosURL& record : list) {
+    for (const core::STRDatosURL& record : list) {
         if (PageHandOver)
             PageHandOver(record);
-        if (CrawlJob.CancelAll != 0)
+        if (core::CrawlJob.CancelAll != 0)
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The downloader's argument lists for the crawl's two passes, and the reject pattern.
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "crawl/crawl_params.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "crawl/downloader_run.h"
 
-#include "app/frame_globals.h"
-#include "app/language.h"
-#include "crawl/crawl_log.h"
-#include "crawl/url_parts.h"
+#include "core/crawl_log.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/url_parts.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
@@ -37,7 +37,7 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
 
 std::string DownloaderPath()
 {
-    return app::ProgramDir + "wget.dat";
+    return core::ProgramDir + "wget.dat";
 }
 
 void EndStrayDownloaders()
@@ -45,25 +45,25 @@ void EndStrayDownloaders()
     platform::KillProcessesByExecutable(DownloaderPath());
 }
 
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, DownloadedPagesState& state)
+void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state)
 {
     if (!IsDirectlyIn(page.File, state.outputDir))
         return;
-    if (GetUrlHost(StartUrlNormalized) != GetUrlHost(page.Url)) {
+    if (core::GetUrlHost(core::StartUrlNormalized) != core::GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);
         return;
     }
     // The log view shows the line while the pause below runs.
-    std::future<void> shown = BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File);
-    STRDatosURL record;
+    std::future<void> shown = core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File);
+    core::STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);
     record.ficheroSalidaActual = std::move(page.File);
     list.push_back(std::move(record));
     // The button stays enabled until the user clicks it, which also ends this reading, so
     // enabling it once per downloader run is enough.
-    if (CrawlJob.LogGadget != 0 && !state.stopButtonEnabled) {
-        platform::DisableGadget(StopNewGadget, false);
+    if (core::CrawlJob.LogGadget != 0 && !state.stopButtonEnabled) {
+        platform::DisableGadget(core::StopNewGadget, false);
         state.stopButtonEnabled = true;
     }
     // The system wakes a sleeper late by a fraction of a millisecond; taking that off the next
@@ -76,17 +76,17 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, Do
                                   duration_cast<nanoseconds>(AddedPagePause));
     if (shown.valid())
         shown.wait();
-    ++CrawlJob.Added;
+    ++core::CrawlJob.Added;
 }
 
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
-                   std::vector<STRDatosURL>& list)
+                   std::vector<core::STRDatosURL>& list)
 {
     platform::ChildProcessSpec spec;
     spec.argv.reserve(arguments.size() + 1);
     spec.argv.push_back(DownloaderPath());
     spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-    spec.workingFolder = app::ProgramDir;
+    spec.workingFolder = core::ProgramDir;
     // An English log with plain quotes, whatever the user's language.
     spec.setEnvironment = {{"LC_ALL", "C"}};
     spec.unsetEnvironment = {"LANGUAGE"};
@@ -110,14 +110,14 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
             waiting -= std::min(waiting, bytes.size());
             FeedDownloaderLog(parser, bytes, params.SaveResults != 0, onPage);
         }
-        const bool cancelAll = CrawlJob.CancelAll != 0;
-        const bool cancelNew = CrawlJob.CancelNew != 0;
+        const bool cancelAll = core::CrawlJob.CancelAll != 0;
+        const bool cancelNew = core::CrawlJob.CancelNew != 0;
         if (cancelAll)
-            WriteLog(app::Message(28) + "...", true, true, true);
+            core::WriteLog(core::Message(28) + "...", true, true, true);
         if (cancelNew) {
-            WriteLog(app::Message(37) + "...", true, true, true);
-            if (CrawlJob.LogGadget != 0)
-                platform::DisableGadget(StopNewGadget, true);
+            core::WriteLog(core::Message(37) + "...", true, true, true);
+            if (core::CrawlJob.LogGadget != 0)
+                platform::DisableGadget(core::StopNewGadget, true);
         }
         if (cancelAll || cancelNew)
             return;

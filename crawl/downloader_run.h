@@ -1,7 +1,8 @@
 #pragma once
 // Running GNU Wget ("wget.dat" in the program folder) for the crawl and turning its log into
 // the crawl thread's URL list.
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "crawl/crawl_params.h"
 #include "crawl/downloader_log.h"
 
 #include <chrono>
@@ -29,12 +30,12 @@ struct DownloadedPagesState {
 // file of a page of another host is deleted. A page whose file does not lie directly in the
 // output folder is passed over: its path comes from log text that a site can shape, and the
 // crawl deletes the files of its records.
-void AddDownloadedPage(DownloadedPage&& page, std::vector<STRDatosURL>& list, DownloadedPagesState& state);
+void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state);
 
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel
 // flag is seen; with params.SaveResults set, every page saved for the start URL's host is
 // appended to the list. A downloader left running after a cancel is not stopped here.
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
-                   std::vector<STRDatosURL>& list);
+                   std::vector<core::STRDatosURL>& list);
 
 } // namespace crawl

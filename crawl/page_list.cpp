@@ -20,7 +20,7 @@ unsigned char LowerByte(char c)
 
 bool IsAcceptedContentType(std::string_view contentType)
 {
-    std::string_view types = CrawlJob.AcceptedTypes;
+    std::string_view types = core::CrawlJob.AcceptedTypes;
     for (;;) {
         const std::size_t bar = types.find('|');
         if (platform::EqualsNoCase(types.substr(0, bar), contentType))
@@ -31,16 +31,16 @@ bool IsAcceptedContentType(std::string_view contentType)
     }
 }
 
-void SortAndFilterUrlList(std::vector<STRDatosURL>& list)
+void SortAndFilterUrlList(std::vector<core::STRDatosURL>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const STRDatosURL& a, const STRDatosURL& b) {
+    std::stable_sort(list.begin(), list.end(), [](const core::STRDatosURL& a, const core::STRDatosURL& b) {
         return std::lexicographical_compare(a.Url.begin(), a.Url.end(), b.Url.begin(), b.Url.end(),
                                             [](char x, char y) { return LowerByte(x) < LowerByte(y); });
     });
 
-    std::vector<STRDatosURL> kept;
+    std::vector<core::STRDatosURL> kept;
     kept.reserve(list.size());
-    for (STRDatosURL& record : list) {
+    for (core::STRDatosURL& record : list) {
         if (!kept.empty() && kept.back().Url == record.Url) {
             // A page fetched twice into one file: that file is the kept record's page too.
             if (record.ficheroSalidaActual != kept.back().ficheroSalidaActual)
@@ -49,7 +49,7 @@ void SortAndFilterUrlList(std::vector<STRDatosURL>& list)
             kept.push_back(std::move(record));
     }
     list.clear();
-    for (STRDatosURL& record : kept) {
+    for (core::STRDatosURL& record : kept) {
         if (IsAcceptedContentType(record.filetype))
             list.push_back(std::move(record));
         else

@@ -1,7 +1,7 @@
 #pragma once
 // The crawl thread's URL list once the downloader has finished: sorted, without duplicates
 // and without pages of other content types.
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
 
 #include <string_view>
 #include <vector>
@@ -14,6 +14,6 @@ bool IsAcceptedContentType(std::string_view contentType);
 // Sorts by Url (capitals taken as small letters, stable), then removes every record whose Url
 // equals the last kept one exactly and every record of a content type not accepted; the saved
 // file of each removed record is deleted.
-void SortAndFilterUrlList(std::vector<STRDatosURL>& list);
+void SortAndFilterUrlList(std::vector<core::STRDatosURL>& list);
 
 } // namespace crawl

@@ -1,7 +1,7 @@
 #include "crawl/url_canonical.h"
 
+#include "core/url_parts.h"
 #include "crawl/url_numeric.h"
-#include "crawl/url_parts.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -181,13 +181,13 @@ std::string StripQuotes(std::string_view text)
 std::string NormalizeUrl(std::string_view url)
 {
     const std::string_view typed = platform::TrimSpaces(url.substr(0, url.find('#')));
-    const UrlParts typedParts = SplitUrl(typed);
+    const core::UrlParts typedParts = core::SplitUrl(typed);
 
     std::string decoded = PercentDecode(typed);
-    if (SplitUrl(decoded).scheme.empty()) {
+    if (core::SplitUrl(decoded).scheme.empty()) {
         decoded.insert(0, "http://");
     }
-    const UrlParts parts = SplitUrl(decoded);
+    const core::UrlParts parts = core::SplitUrl(decoded);
     const std::string path = ResolveDotSegments(platform::ReplaceAllExact(parts.path, "/./", "/"));
 
     // The scheme keeps its letter case as typed; typed text is repaired like decoded text.

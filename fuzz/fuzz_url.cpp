@@ -1,7 +1,7 @@
 // NormalizeUrl and StripQuotes on arbitrary bytes: no crash, no sanitizer report, and valid
 // UTF-8 out of every function that got valid UTF-8 in (NormalizeUrl: out of any input).
+#include "core/url_parts.h"
 #include "crawl/url_canonical.h"
-#include "crawl/url_parts.h"
 #include "platform/utf8.h"
 
 #include <cstddef>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(platform::IsValidUtf8(crawl::EscapeUrlPart(text, true)));
     Check(platform::IsValidUtf8(crawl::EscapeUrlPart(text, false)));
 
-    const crawl::UrlParts parts = crawl::SplitUrl(text);
+    const core::UrlParts parts = core::SplitUrl(text);
     for (std::string_view part : {parts.scheme, parts.user, parts.host, parts.port, parts.path, parts.query}) {
         Check(IsViewInto(part, text));
     }

@@ -1,9 +1,14 @@
 #include "platform/http.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -11,6 +16,11 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/5.0 Gecko/41.0 Firefox/41.0";
 constexpr long kConnectTimeoutMs = 30000;
 constexpr long kMaxRedirects = 30; // a redirect loop must end
+constexpr long kDefaultStallSeconds = 60;
+constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{100} * 1024 * 1024;
+
+std::atomic<long> StallSeconds{kDefaultStallSeconds};
+std::atomic<std::int64_t> MaxReplyBytes{kDefaultMaxReplyBytes};
 
 // curl_global_init is not thread-safe and must run once before any other call. It is never
 // undone: the usage ping's thread may still be inside libcurl when the program ends.
@@ -40,7 +50,21 @@ struct Sink {
     const std::atomic<bool>* cancel = nullptr;
     std::string headers;
     std::int64_t written = 0;
+    std::int64_t memoryLimit = 0; // bytes of headers and kept body allowed in memory
+    bool tooLarge = false;
 };
+
+// Counts bytes about to be held in memory; false (and the transfer fails) above the limit.
+bool MayHold(Sink& sink, std::size_t more)
+{
+    const std::int64_t held = static_cast<std::int64_t>(sink.headers.size()) +
+                              (sink.memory != nullptr ? static_cast<std::int64_t>(sink.memory->size()) : 0);
+    if (held + static_cast<std::int64_t>(more) > sink.memoryLimit) {
+        sink.tooLarge = true;
+        return false;
+    }
+    return true;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
@@ -51,6 +75,9 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
             return 0; // makes the transfer fail with a write error
         }
     } else if (sink->memory != nullptr) {
+        if (!MayHold(*sink, n)) {
+            return 0;
+        }
         sink->memory->append(data, n);
     }
     sink->written += static_cast<std::int64_t>(n);
@@ -62,8 +89,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
-    static_cast<Sink*>(user)->headers.append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (!MayHold(*sink, n)) {
+        return 0;
+    }
+    sink->headers.append(data, n);
+    return n;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -92,19 +124,12 @@ TransferResult Transfer(const std::string& url, Sink& sink)
     }
     char message[CURL_ERROR_SIZE] = {};
     CURL* h = curl.get();
+    sink.memoryLimit = MaxReplyBytes.load();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    // Addresses come from downloaded pages: never let one read a local file or reach
-    // another protocol, directly or through a redirect.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // several threads: no SIGALRM-based resolver time-outs
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
@@ -115,45 +140,127 @@ TransferResult Transfer(const std::string& url, Sink& sink)
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
+    // The settings that keep a hostile address or server in check: a request goes out only
+    // when every one of them took. Addresses come from downloaded pages: never let one read a
+    // local file or reach another protocol, directly or through a redirect.
+    const bool guarded =
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
+        // Less than one byte a second for the whole stall time: the server has stopped.
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, StallSeconds.load()) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    if (!guarded) {
+        result.error = "the HTTP request could not be set up";
+        return result;
+    }
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     result.completed = rc == CURLE_OK;
-    if (!result.completed) {
+    if (sink.tooLarge) {
+        result.error = "the reply is larger than " + std::to_string(sink.memoryLimit) + " bytes";
+    } else if (!result.completed) {
         result.error = message[0] != '\0' ? message : curl_easy_strerror(rc);
     }
     return result;
 }
 
-// The body of `url` into `path`. On failure the partly written file is deleted.
+// The process's file-creation mask, read without changing it (umask() would, for every thread).
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// A temporary file beside `path` (same folder, so that the rename cannot cross file systems),
+// open for writing and not inherited by child processes; deleted unless kept.
+class PartFile {
+public:
+    explicit PartFile(const std::string& path) : name_(path + ".part-XXXXXX")
+    {
+        const int fd = mkostemp(name_.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            // mkostemp makes the file private; the download gets the mode a new file would get.
+            fchmod(fd, 0666 & ~CurrentUmask());
+            file_.reset(fdopen(fd, "wb"));
+            if (!file_) {
+                close(fd);
+                std::remove(name_.c_str());
+            }
+        }
+    }
+    ~PartFile()
+    {
+        file_.reset();
+        if (!kept_) {
+            std::remove(name_.c_str());
+        }
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    std::FILE* Get() const { return file_.get(); }
+    // Closes the file and renames it to `path`; false (and the file goes) when either fails.
+    bool Commit(const std::string& path)
+    {
+        const bool closed = std::fclose(file_.release()) == 0;
+        kept_ = closed && std::rename(name_.c_str(), path.c_str()) == 0;
+        return kept_;
+    }
+
+private:
+    std::string name_;
+    File file_;
+    bool kept_ = false;
+};
+
+// The body of `url` into `path`, through a temporary file; on failure `path` is untouched.
 HttpFileResult TransferToFile(const std::string& url, const std::string& path, std::atomic<std::int64_t>* progress,
                               const std::atomic<bool>* cancel, std::atomic<long>* status)
 {
     HttpFileResult result;
-    File file(std::fopen(path.c_str(), "wbe")); // "e": not inherited by child processes
-    if (!file) {
+    PartFile part(path);
+    if (part.Get() == nullptr) {
         result.error = "cannot create " + path;
         return result;
     }
     Sink sink;
-    sink.file = file.get();
+    sink.file = part.Get();
     sink.progress = progress;
     sink.cancel = cancel;
     TransferResult t = Transfer(url, sink);
-    const bool closed = std::fclose(file.release()) == 0;
     result.status = t.status;
     result.bytes = sink.written;
-    result.completed = t.completed && closed;
-    result.error = t.completed && !closed ? "cannot write " + path : t.error;
     if (status != nullptr) {
         status->store(t.status, std::memory_order_release);
     }
+    if (!t.completed) {
+        result.error = t.error;
+        return result;
+    }
+    result.completed = part.Commit(path);
     if (!result.completed) {
-        std::remove(path.c_str());
+        result.error = "cannot write " + path;
     }
     return result;
 }
 
 } // namespace
+
+void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes)
+{
+    StallSeconds = stallSeconds > 0 ? stallSeconds : kDefaultStallSeconds;
+    MaxReplyBytes = maxReplyBytes > 0 ? maxReplyBytes : kDefaultMaxReplyBytes;
+}
 
 HttpResponse HttpGet(const std::string& url, HttpBody body)
 {
@@ -161,6 +268,9 @@ HttpResponse HttpGet(const std::string& url, HttpBody body)
     Sink sink;
     sink.memory = body == HttpBody::Keep ? &response.body : nullptr;
     TransferResult t = Transfer(url, sink);
+    if (sink.tooLarge) {
+        response.body = std::string(); // the memory goes back at once
+    }
     response.completed = t.completed;
     response.status = t.status;
     response.headers = std::move(sink.headers);

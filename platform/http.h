@@ -2,7 +2,9 @@
 // The program's own HTTP/HTTPS client (libcurl). Every request uses the same settings: user
 // agent "Mozilla/5.0 Gecko/41.0 Firefox/41.0", redirects followed (at most 30; only http and
 // https, also behind a redirect), 30,000 ms connect time-out, no overall time-out, no other
-// request headers, certificate checks on. Safe to use from several threads at once.
+// request headers, certificate checks on. A transfer that receives nothing for 60 s fails (a
+// stalled server must not hold the program), and a reply held in memory may not exceed
+// 100 MiB (headers and body together). Safe to use from several threads at once.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -23,24 +25,32 @@ struct HttpResponse {
 
 enum class HttpBody { Keep, Discard };
 
-// One GET request, the body kept in memory (or received and thrown away).
+// One GET request, the body kept in memory (or received and thrown away). A reply above the
+// memory limit fails (completed false, body empty).
 HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep);
 
+// The limits above, for tests that cannot wait 60 s or send 100 MiB. Values of 0 or less
+// restore the defaults.
+void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes);
+
 struct HttpFileResult {
-    bool completed = false; // as HttpResponse::completed; when false the file has been deleted
+    bool completed = false; // as HttpResponse::completed; when false the target was not touched
     long status = 0;        // any status counts as completed: an error page is written as the file
     std::int64_t bytes = 0; // bytes written to the file
     std::string error;
 };
 
-// One GET request whose body is written to `path` (created or overwritten).
+// One GET request whose body is written to `path`. The body goes to a temporary file in the
+// same folder, which replaces `path` only once the transfer is complete: a failed download
+// leaves a file that was there as it was.
 HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
 
 enum class HttpDownloadState { Running, Finished, Failed };
 
-// A GET request into a file, carried out on a thread of its own. The caller polls State().
-// Failed (no reply, reply cut off, file not writable, cancelled): the partly written file is
-// deleted before the state turns to Failed. Any status code counts as Finished.
+// A GET request into a file as HttpGetToFile, carried out on a thread of its own. The caller
+// polls State(). Failed (no reply, reply cut off, file not writable, cancelled): the partial
+// temporary file is deleted and `path` left as it was before the state turns to Failed. Any
+// status code counts as Finished.
 // The destructor cancels a running transfer and waits for its thread.
 class HttpDownload {
 public:

@@ -3,6 +3,7 @@
 namespace {
 
 using namespace app;
+using namespace core;
 
 struct Place {
     int gadget, x, y, w, h;

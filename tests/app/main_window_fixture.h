@@ -4,11 +4,12 @@
 #include "app/frame_globals.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
-#include "app/language.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/settings_vars.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "tests/support/program_dir_test.h"
@@ -31,7 +32,7 @@ protected:
         app::AnchorWindows.clear();
         app::AnchorGadgets.clear();
         app::GadgetColors.clear();
-        app::QuitRequested = 0;
+        core::QuitRequested = 0;
         platform::BindWindowResized(app::OnWindowResized);
         platform::SetMessageBoxAutoAnswer([this](const std::string& title, const std::string& text, unsigned flags) {
             boxes_.push_back({title, text, flags});

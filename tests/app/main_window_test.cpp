@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 #include "main_window_fixture.h"
 
 #include <optional>
@@ -6,6 +6,7 @@
 namespace {
 
 using namespace app;
+using namespace core;
 using platform::GadgetHeight;
 using platform::GadgetWidth;
 using platform::GadgetX;

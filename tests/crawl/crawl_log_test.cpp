@@ -1,6 +1,6 @@
 // Log lines, the counters line, the elapsed time and the small texts of a crawl run.
-#include "crawl/crawl_job.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_job.h"
+#include "core/crawl_log.h"
 #include "crawl/crawl_run.h"
 #include "crawl/downloader_run.h"
 #include "crawl_test_support.h"
@@ -15,16 +15,16 @@ namespace {
 
 TEST(CrawlTexts, CountersLine)
 {
-    crawl::CrawlJob.Threads = 3;
-    crawl::CrawlJob.Added = 120;
-    crawl::CrawlJob.Saved = 45;
-    crawl::CrawlJob.Images = 7;
-    crawl::CrawlJob.SaveImages = 0;
-    EXPECT_EQ(crawl::CountersLineText(), "Th: 3 - Added: 120 - Saved: 45 - IMGs: OFF");
-    crawl::CrawlJob.SaveImages = 1;
-    crawl::CrawlJob.Threads = -1;
-    EXPECT_EQ(crawl::CountersLineText(), "Th: -1 - Added: 120 - Saved: 45 - IMGs: 7");
-    crawl::ResetCrawlJob();
+    core::CrawlJob.Threads = 3;
+    core::CrawlJob.Added = 120;
+    core::CrawlJob.Saved = 45;
+    core::CrawlJob.Images = 7;
+    core::CrawlJob.SaveImages = 0;
+    EXPECT_EQ(core::CountersLineText(), "Th: 3 - Added: 120 - Saved: 45 - IMGs: OFF");
+    core::CrawlJob.SaveImages = 1;
+    core::CrawlJob.Threads = -1;
+    EXPECT_EQ(core::CountersLineText(), "Th: -1 - Added: 120 - Saved: 45 - IMGs: 7");
+    core::ResetCrawlJob();
 }
 
 TEST(CrawlTexts, ElapsedTime)
@@ -54,44 +54,44 @@ TEST(CrawlTexts, BaseUrlAndSiteFolderNames)
 
 TEST(CrawlTexts, LogLineWithAndWithoutTime)
 {
-    EXPECT_EQ(crawl::LogLineText(" ", false), " ");
+    EXPECT_EQ(core::LogLineText(" ", false), " ");
     const platform::Regex timed(R"(^\[\d\d:\d\d:\d\d\]: \[ADDED\] x$)");
-    EXPECT_TRUE(platform::RegexFindFirst(timed, crawl::LogLineText("[ADDED] x", true)).has_value())
-        << crawl::LogLineText("[ADDED] x", true);
+    EXPECT_TRUE(platform::RegexFindFirst(timed, core::LogLineText("[ADDED] x", true)).has_value())
+        << core::LogLineText("[ADDED] x", true);
 }
 
 class CrawlLogFileTest : public crawl_test::ProgramDirTest {
 protected:
     void TearDown() override
     {
-        crawl::ResetCrawlJob();
-        crawl::StartUrlNormalized.clear();
+        core::ResetCrawlJob();
+        core::StartUrlNormalized.clear();
         ProgramDirTest::TearDown();
     }
     void OpenLog()
     {
-        ASSERT_TRUE(crawl::CrawlJob.LogFile.Create(PathOf("log.txt")));
+        ASSERT_TRUE(core::CrawlJob.LogFile.Create(PathOf("log.txt")));
     }
 };
 
 TEST_F(CrawlLogFileTest, LinesStandInTheFileOldestFirstWithCrLf)
 {
     OpenLog();
-    crawl::WriteLog("first", false, true, false);
-    crawl::WriteLog(" ", false, true, false);
-    crawl::WriteLog("not in the file", false, false, false);
-    crawl::WriteLog("caf\xC3\xA9", false, true, true);
-    crawl::CrawlJob.LogFile.Close();
+    core::WriteLog("first", false, true, false);
+    core::WriteLog(" ", false, true, false);
+    core::WriteLog("not in the file", false, false, false);
+    core::WriteLog("caf\xC3\xA9", false, true, true);
+    core::CrawlJob.LogFile.Close();
     EXPECT_EQ(ReadFile("log.txt"), "first\r\n \r\ncaf\xC3\xA9\r\n");
 }
 
 TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
 {
     OpenLog();
-    crawl::StartUrlNormalized = "https://myblog/";
+    core::StartUrlNormalized = "https://myblog/";
     WriteFile("index.html", "a");
     WriteFile("x", "b");
-    std::vector<crawl::STRDatosURL> list;
+    std::vector<core::STRDatosURL> list;
     crawl::DownloadedPagesState state;
     state.outputDir = dir_.string() + "/";
     MakeFolder("sub");
@@ -106,14 +106,14 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
         crawl::AddDownloadedPage({"https://cdn/b", "text/html", outside}, list, state);
     }
     EXPECT_TRUE(Exists("sub/elsewhere"));
-    crawl::CrawlJob.LogFile.Close();
+    core::CrawlJob.LogFile.Close();
 
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Url, "https://myblog/");
     EXPECT_EQ(list[0].filetype, "text/html");
     EXPECT_EQ(list[0].ficheroSalidaActual, PathOf("index.html"));
     EXPECT_EQ(list[0].esImagen, 0);
-    EXPECT_EQ(crawl::CrawlJob.Added, 1);
+    EXPECT_EQ(core::CrawlJob.Added, 1);
     EXPECT_TRUE(Exists("index.html"));
     EXPECT_FALSE(Exists("x"));
     const std::string log = ReadFile("log.txt");

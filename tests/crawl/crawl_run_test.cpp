@@ -1,12 +1,12 @@
 // Whole crawls of the local test blog through the Start handler: log lines, counters, site
 // folder, cancelling and the stop-adding button, refused URLs.
-#include "app/settings_vars.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "core/settings_vars.h"
 #include "crawl_window.h"
-#include "tests/support/local_server.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
+#include "tests/support/local_server.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(CrawlRunTest, CrawlOfTheTestBlog)
 
     // One [ADDED] line per page of the start host, with the file the downloader saved.
     const std::vector<std::string> added = LinesStartingWith(file, "[ADDED] ");
-    EXPECT_EQ(static_cast<std::int64_t>(added.size()), crawl::CrawlJob.Added.load());
+    EXPECT_EQ(static_cast<std::int64_t>(added.size()), core::CrawlJob.Added.load());
     std::vector<std::string> addedUrls;
     for (const std::string& line : added) {
         const std::size_t comma = line.find(", [TEMPFILE]");
@@ -122,7 +122,7 @@ TEST_F(CrawlRunTest, KeepBaseUrlAddsTheBaseLineAndStaysBelowIt)
 {
     testsupport::LocalServer server(testsupport::BlogSite(12));
     ASSERT_TRUE(server.Running());
-    app::KeepBaseUrl = 1;
+    core::KeepBaseUrl = 1;
     StartWith("  " + server.Url("/about") + " ");
     const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
     ASSERT_GE(file.size(), 5u);
@@ -150,8 +150,8 @@ TEST_F(CrawlRunTest, LinkCheckPassRunsOncePerPageAndAddsNothing)
 {
     testsupport::LocalServer server(testsupport::BlogSite(3));
     ASSERT_TRUE(server.Running());
-    app::KeepBaseUrl = 1;
-    app::CheckOutsideBase = 1;
+    core::KeepBaseUrl = 1;
+    core::CheckOutsideBase = 1;
     StartWith(server.Url("/about/"));
     const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
     const std::vector<std::string> added = LinesStartingWith(file, "[ADDED] ");
@@ -160,7 +160,7 @@ TEST_F(CrawlRunTest, LinkCheckPassRunsOncePerPageAndAddsNothing)
     ASSERT_EQ(checks.size(), added.size());
     EXPECT_EQ(checks[0], "COMPROBANDO ENLACES DE " + server.Url("/about/"));
     // The non-verbose log of the check runs completes no record.
-    EXPECT_EQ(crawl::CrawlJob.Added, static_cast<std::int64_t>(added.size()));
+    EXPECT_EQ(core::CrawlJob.Added, static_cast<std::int64_t>(added.size()));
     EXPECT_TRUE(HasTime(*std::find_if(file.begin(), file.end(), [](const std::string& l) {
         return l.find("COMPROBANDO ENLACES DE ") != std::string::npos;
     })));
@@ -170,7 +170,7 @@ TEST_F(CrawlRunTest, LinkCheckNeedsKeepBaseUrl)
 {
     testsupport::LocalServer server(testsupport::BlogSite(3));
     ASSERT_TRUE(server.Running());
-    app::CheckOutsideBase = 1;
+    core::CheckOutsideBase = 1;
     StartWith(server.Url("/about/"));
     EXPECT_TRUE(LinesStartingWith(Lines(LogFileText("127.0.0.1")), "COMPROBANDO ENLACES DE ").empty());
 }
@@ -180,9 +180,9 @@ TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
     testsupport::LocalServer server(testsupport::BlogSite(3));
     ASSERT_TRUE(server.Running());
     const std::string url = "HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/about/";
-    app::KeepBaseUrl = 1;
+    core::KeepBaseUrl = 1;
     StartWith("   " + url + "   ");
-    EXPECT_EQ(crawl::CrawlJob.BaseUrl, url);
+    EXPECT_EQ(core::CrawlJob.BaseUrl, url);
     EXPECT_TRUE(Contains(handedOver_, server.Url("/about/")));
 
     const std::string site = SiteFolder("127.0.0.1");
@@ -240,7 +240,7 @@ protected:
     }
     void ClickWhenAdded(int gadget, std::int64_t added)
     {
-        WhenDuringCrawl([added] { return crawl::CrawlJob.Added >= added; },
+        WhenDuringCrawl([added] { return core::CrawlJob.Added >= added; },
                         [gadget] { platform::SimulateLeftClick(gadget); });
     }
     std::unique_ptr<testsupport::LocalServer> server_;
@@ -263,12 +263,12 @@ TEST_F(CrawlCancelTest, CancelAnsweredYesProcessesTheUrlsFound)
             cancelLines.push_back(WithoutTime(line));
     EXPECT_EQ(cancelLines, (std::vector<std::string>{"Canceling operation...", "Wget scanning Canceled..."}));
     EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << file.back();
-    const std::int64_t added = crawl::CrawlJob.Added;
+    const std::int64_t added = core::CrawlJob.Added;
     EXPECT_GE(added, 5);
     EXPECT_LT(added, 300); // the downloader was stopped early
     EXPECT_FALSE(handedOver_.empty());
     EXPECT_LE(static_cast<std::int64_t>(handedOver_.size()), added);
-    EXPECT_EQ(crawl::CrawlJob.CancelAll, 0);
+    EXPECT_EQ(core::CrawlJob.CancelAll, 0);
     ExpectIdleWindow();
 }
 
@@ -283,7 +283,7 @@ TEST_F(CrawlCancelTest, CancelAnsweredNoProcessesNothing)
     EXPECT_TRUE(WithoutTime(file.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << file.back();
     // Only the first page is offered before the walk stops; the others stay on disk.
     EXPECT_EQ(handedOver_.size(), 1u);
-    EXPECT_EQ(crawl::CrawlJob.CancelAll, 1);
+    EXPECT_EQ(core::CrawlJob.CancelAll, 1);
     EXPECT_GT(FilesIn(SiteFolder("127.0.0.1")).size(), 2u);
     ExpectIdleWindow();
 }
@@ -298,7 +298,7 @@ TEST_F(CrawlCancelTest, StopAddingKeepsWhatWasFoundWithoutAsking)
     EXPECT_EQ(LinesStartingWith(file, "Wget scanning Canceled...").size(), 1u);
     EXPECT_TRUE(LinesStartingWith(file, "Canceling operation...").empty());
     EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
-    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    EXPECT_LT(core::CrawlJob.Added, 300);
     EXPECT_FALSE(handedOver_.empty());
     ExpectIdleWindow();
 }

@@ -1,11 +1,11 @@
 #include "crawl_window.h"
 
-#include "app/frame_globals.h"
-#include "app/language.h"
-#include "app/settings_vars.h"
 #include "app/start_scrape.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "core/language.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "crawl/crawl_thread.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
@@ -19,14 +19,14 @@ void CrawlWindowTest::SetUp()
 {
     ProgramDirTest::SetUp();
     CopyWget();
-    app::SitesDir = app::ProgramDir + "Sites/";
-    app::CreateMessages();
-    app::LoadLanguage("english");
-    app::SetDefaultSettings();
-    app::ExportExcel = 0;
+    core::SitesDir = core::ProgramDir + "Sites/";
+    core::CreateMessages();
+    core::LoadLanguage("english");
+    core::SetDefaultSettings();
+    core::ExportExcel = 0;
     app::LoadUrlFilters(1);
     app::BuildUrlFilterRegex();
-    crawl::ResetCrawlJob();
+    core::ResetCrawlJob();
 
     using namespace platform;
     ASSERT_NE(OpenWindow(1, 0, 0, 800, 600, "crawl test", WindowNormal | WindowInvisible), 0u);
@@ -52,7 +52,7 @@ void CrawlWindowTest::SetUp()
         boxes_.push_back({title, text, flags});
         return boxAnswer_;
     });
-    crawl::PageHandOver = [this](const crawl::STRDatosURL& record) { handedOver_.push_back(record.Url); };
+    crawl::PageHandOver = [this](const core::STRDatosURL& record) { handedOver_.push_back(record.Url); };
 }
 
 void CrawlWindowTest::TearDown()
@@ -66,7 +66,7 @@ void CrawlWindowTest::TearDown()
     crawl::PageHandOver = nullptr;
     platform::SetMessageBoxAutoAnswer(nullptr);
     platform::CloseWindow(1);
-    crawl::ResetCrawlJob();
+    core::ResetCrawlJob();
     ProgramDirTest::TearDown();
 }
 

@@ -1,7 +1,8 @@
 // The real downloader against the local test blog: its log, read as it comes and as recorded.
-#include "app/frame_globals.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "core/program_state.h"
+#include "crawl/crawl_params.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_log.h"
 #include "crawl/downloader_run.h"
@@ -23,7 +24,7 @@ protected:
     {
         ProgramDirTest::SetUp();
         CopyWget();
-        crawl::ResetCrawlJob();
+        core::ResetCrawlJob();
         crawl::CompileDownloaderPatterns();
         app::LoadUrlFilters(1);
         app::BuildUrlFilterRegex();
@@ -35,8 +36,8 @@ protected:
     void TearDown() override
     {
         crawl::FreeDownloaderPatterns();
-        crawl::StartUrlNormalized.clear();
-        crawl::ResetCrawlJob();
+        core::StartUrlNormalized.clear();
+        core::ResetCrawlJob();
         ProgramDirTest::TearDown();
     }
     crawl::CrawlParams params_;
@@ -46,15 +47,15 @@ TEST_F(DownloaderRunTest, PagesOfTheStartHostBecomeRecords)
 {
     testsupport::LocalServer server(testsupport::BlogSite(8));
     ASSERT_TRUE(server.Running());
-    params_.StartUrl = crawl::StartUrlNormalized = server.Url("/");
-    std::vector<crawl::STRDatosURL> list;
-    crawl::RunDownloader(params_, crawl::BuildMainPassArguments(params_, app::UrlFilterText), list);
+    params_.StartUrl = core::StartUrlNormalized = server.Url("/");
+    std::vector<core::STRDatosURL> list;
+    crawl::RunDownloader(params_, crawl::BuildMainPassArguments(params_, core::UrlFilterText), list);
 
     ASSERT_FALSE(list.empty());
-    EXPECT_EQ(static_cast<std::int64_t>(list.size()), crawl::CrawlJob.Added.load());
+    EXPECT_EQ(static_cast<std::int64_t>(list.size()), core::CrawlJob.Added.load());
     EXPECT_EQ(list[0].Url, server.Url("/"));
     std::set<std::string> urls;
-    for (const crawl::STRDatosURL& r : list) {
+    for (const core::STRDatosURL& r : list) {
         EXPECT_TRUE(r.Url.starts_with(server.BaseUrl())) << r.Url;
         EXPECT_TRUE(std::filesystem::is_regular_file(r.ficheroSalidaActual)) << r.ficheroSalidaActual;
         EXPECT_TRUE(r.ficheroSalidaActual.starts_with(params_.OutputDir)) << r.ficheroSalidaActual;
@@ -70,7 +71,7 @@ TEST_F(DownloaderRunTest, PagesOfTheStartHostBecomeRecords)
     for (const auto& entry : std::filesystem::directory_iterator(params_.OutputDir))
         files += entry.is_regular_file();
     EXPECT_EQ(files, list.size());
-    for (const crawl::STRDatosURL& r : list) {
+    for (const core::STRDatosURL& r : list) {
         if (r.Url == server.Url("/plain-notes/")) {
             EXPECT_EQ(r.filetype, "text/plain");
         }
@@ -83,7 +84,7 @@ TEST_F(DownloaderRunTest, RecordedLogReadInAnyPiecesGivesTheSamePages)
     ASSERT_TRUE(server.Running());
     params_.StartUrl = server.Url("/");
     platform::ChildProcessSpec spec;
-    spec.argv = crawl::BuildMainPassArguments(params_, app::UrlFilterText);
+    spec.argv = crawl::BuildMainPassArguments(params_, core::UrlFilterText);
     spec.argv.insert(spec.argv.begin(), PathOf("wget.dat"));
     spec.setEnvironment = {{"LC_ALL", "C"}};
     platform::ChildProcess wget;

@@ -1,6 +1,6 @@
 // The URL filter list and the exclusion pattern built from it.
-#include "app/frame_globals.h"
 #include "app/url_filters.h"
+#include "core/program_state.h"
 #include "crawl_test_support.h"
 #include "platform/regex.h"
 
@@ -12,9 +12,9 @@ namespace {
 
 std::string PatternOf(const std::string& list)
 {
-    app::UrlFilterText = list;
+    core::UrlFilterText = list;
     app::BuildUrlFilterRegex();
-    return app::UrlFilterText;
+    return core::UrlFilterText;
 }
 
 TEST(BuildUrlFilterRegex, TurnsListsIntoPatterns)
@@ -45,10 +45,10 @@ TEST(BuildUrlFilterRegex, TurnsListsIntoPatterns)
 TEST(BuildUrlFilterRegex, BuiltInListGivesThe870CharacterPattern)
 {
     app::LoadUrlFilters(1);
-    EXPECT_NE(app::UrlFilterText.find("nodeid="), std::string::npos);
-    EXPECT_EQ(app::UrlFilterText.find("nodeId="), std::string::npos);
+    EXPECT_NE(core::UrlFilterText.find("nodeid="), std::string::npos);
+    EXPECT_EQ(core::UrlFilterText.find("nodeId="), std::string::npos);
     app::BuildUrlFilterRegex();
-    const std::string& pattern = app::UrlFilterText;
+    const std::string& pattern = core::UrlFilterText;
     EXPECT_EQ(pattern.size(), 870u);
     EXPECT_TRUE(pattern.starts_with(R"(.*(\/robots\.txt$|=|\?|\?start=|)")) << pattern;
     EXPECT_TRUE(pattern.ends_with(R"(|wp-trackback\.php|xmlrpc\.php))")) << pattern;
@@ -58,7 +58,7 @@ TEST(BuildUrlFilterRegex, BuiltInPatternRejectsWhatTheListNames)
 {
     app::LoadUrlFilters(1);
     app::BuildUrlFilterRegex();
-    const platform::Regex re(app::UrlFilterText);
+    const platform::Regex re(core::UrlFilterText);
     ASSERT_TRUE(re.Valid()) << re.Error();
     struct Case {
         const char* url;
@@ -89,9 +89,9 @@ TEST_F(FilterFileTest, FileIsReadTrimmedAndNotLowerCased)
 {
     WriteFile("customfootprintToIgnore.txt", "  /Tag/\r\n?Q=  ");
     app::LoadUrlFilters(0);
-    EXPECT_EQ(app::UrlFilterText, "/Tag/\r\n?Q=");
+    EXPECT_EQ(core::UrlFilterText, "/Tag/\r\n?Q=");
     app::BuildUrlFilterRegex();
-    const platform::Regex re(app::UrlFilterText);
+    const platform::Regex re(core::UrlFilterText);
     EXPECT_TRUE(platform::RegexFindFirst(re, "http://b/Tag/x").has_value());
     EXPECT_FALSE(platform::RegexFindFirst(re, "http://b/tag/x").has_value());
 }
@@ -100,35 +100,35 @@ TEST_F(FilterFileTest, TextEndsAtNulCharacter)
 {
     WriteFile("customfootprintToIgnore.txt", std::string("/a/\n/b/ \0/c/", 12));
     app::LoadUrlFilters(0);
-    EXPECT_EQ(app::UrlFilterText, "/a/\n/b/");
+    EXPECT_EQ(core::UrlFilterText, "/a/\n/b/");
 }
 
 TEST_F(FilterFileTest, MissingFileOrFolderGivesBuiltInList)
 {
     app::LoadUrlFilters(1);
-    const std::string builtIn = app::UrlFilterText;
-    app::UrlFilterText = "something";
+    const std::string builtIn = core::UrlFilterText;
+    core::UrlFilterText = "something";
     app::LoadUrlFilters(0);
-    EXPECT_EQ(app::UrlFilterText, builtIn);
+    EXPECT_EQ(core::UrlFilterText, builtIn);
     MakeFolder("customfootprintToIgnore.txt");
-    app::UrlFilterText = "something";
+    core::UrlFilterText = "something";
     app::LoadUrlFilters(0);
-    EXPECT_EQ(app::UrlFilterText, builtIn);
+    EXPECT_EQ(core::UrlFilterText, builtIn);
 }
 
 TEST_F(FilterFileTest, UseDefaultIgnoresTheFile)
 {
     WriteFile("customfootprintToIgnore.txt", "/mine/");
     app::LoadUrlFilters(1);
-    EXPECT_TRUE(app::UrlFilterText.starts_with("/robots.txt$\r\n=\r\n"));
+    EXPECT_TRUE(core::UrlFilterText.starts_with("/robots.txt$\r\n=\r\n"));
 }
 
 TEST_F(FilterFileTest, SaveWritesTheTextUnchanged)
 {
-    app::UrlFilterText = "/a/\r\n/b/";
+    core::UrlFilterText = "/a/\r\n/b/";
     app::SaveUrlFilters();
     EXPECT_EQ(ReadFile("customfootprintToIgnore.txt"), "/a/\r\n/b/");
-    app::UrlFilterText = "";
+    core::UrlFilterText = "";
     app::SaveUrlFilters();
     EXPECT_EQ(ReadFile("customfootprintToIgnore.txt"), "");
 }

@@ -1,5 +1,5 @@
 // The URL list after the downloader: sort, duplicates and content types, with file deletions.
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
 #include "crawl/page_list.h"
 #include "crawl_test_support.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST(IsAcceptedContentType, ComparesWholeEntriesIgnoringCase)
 {
-    crawl::CrawlJob.AcceptedTypes = crawl::DefaultAcceptedTypes;
+    core::CrawlJob.AcceptedTypes = core::DefaultAcceptedTypes;
     struct Case {
         const char* type;
         bool accepted;
@@ -31,22 +31,22 @@ protected:
     void SetUp() override
     {
         ProgramDirTest::SetUp();
-        crawl::CrawlJob.AcceptedTypes = crawl::DefaultAcceptedTypes;
+        core::CrawlJob.AcceptedTypes = core::DefaultAcceptedTypes;
     }
     // A record whose saved file exists, named after its position in the table.
-    crawl::STRDatosURL Record(const std::string& url, const std::string& type, const std::string& file)
+    core::STRDatosURL Record(const std::string& url, const std::string& type, const std::string& file)
     {
         WriteFile(file, "page");
-        crawl::STRDatosURL r;
+        core::STRDatosURL r;
         r.Url = url;
         r.filetype = type;
         r.ficheroSalidaActual = PathOf(file);
         return r;
     }
-    static std::vector<std::string> FilesOf(const std::vector<crawl::STRDatosURL>& list, const std::string& dir)
+    static std::vector<std::string> FilesOf(const std::vector<core::STRDatosURL>& list, const std::string& dir)
     {
         std::vector<std::string> files;
-        for (const crawl::STRDatosURL& r : list)
+        for (const core::STRDatosURL& r : list)
             files.push_back(r.ficheroSalidaActual.substr(dir.size() + 1));
         return files;
     }
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(PageListTest, SortsStablyIgnoringCaseDropsDuplicatesAndOtherTypes)
 {
-    std::vector<crawl::STRDatosURL> list = {
+    std::vector<core::STRDatosURL> list = {
         Record("http://h/b/", "text/html", "f1"),
         Record("http://h/A/", "text/html", "f2"),
         Record("http://h/a/", "text/html", "f3"),
@@ -75,7 +75,7 @@ TEST_F(PageListTest, SortsStablyIgnoringCaseDropsDuplicatesAndOtherTypes)
 
 TEST_F(PageListTest, DuplicateWithOtherTypeKeepsFirstRecordsType)
 {
-    std::vector<crawl::STRDatosURL> list = {
+    std::vector<core::STRDatosURL> list = {
         Record("http://h/x/", "application/pdf", "g1"),
         Record("http://h/x/", "text/html", "g2"),
     };
@@ -87,7 +87,7 @@ TEST_F(PageListTest, DuplicateWithOtherTypeKeepsFirstRecordsType)
 
 TEST_F(PageListTest, DuplicateSavedIntoTheKeptRecordsFileLeavesItInPlace)
 {
-    std::vector<crawl::STRDatosURL> list = {
+    std::vector<core::STRDatosURL> list = {
         Record("http://h/p/", "text/html", "h1"),
         Record("http://h/p/", "text/html", "h1"),
     };
@@ -98,10 +98,10 @@ TEST_F(PageListTest, DuplicateSavedIntoTheKeptRecordsFileLeavesItInPlace)
 
 TEST_F(PageListTest, MissingFilesAndEmptyListsAreHarmless)
 {
-    std::vector<crawl::STRDatosURL> list;
+    std::vector<core::STRDatosURL> list;
     crawl::SortAndFilterUrlList(list);
     EXPECT_TRUE(list.empty());
-    crawl::STRDatosURL gone;
+    core::STRDatosURL gone;
     gone.Url = "http://h/";
     gone.filetype = "image/gif";
     gone.ficheroSalidaActual = PathOf("never-written");

@@ -1,6 +1,6 @@
 // The crawl's wait: events handled on the GUI thread only while MainWaiting is clear.
-#include "crawl/crawl_job.h"
-#include "crawl/crawl_log.h"
+#include "core/crawl_job.h"
+#include "core/crawl_log.h"
 #include "crawl_window.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
@@ -16,18 +16,18 @@ TEST_F(PumpEventsTest, HandlesBoundClicksOnlyWhileTheGuiThreadIsNotWaitingForThe
 {
     int clicks = 0;
     platform::BindGadgetEvent(40, [&clicks] { ++clicks; });
-    crawl::CrawlJob.LogGadget = 43;
+    core::CrawlJob.LogGadget = 43;
 
-    crawl::MainWaiting = 1;
+    core::MainWaiting = 1;
     platform::SimulateLeftClick(40);
     std::int64_t start = platform::MonotonicMs();
-    crawl::PumpEventsFor(20);
+    core::PumpEventsFor(20);
     EXPECT_GE(platform::MonotonicMs() - start, 20);
     EXPECT_EQ(clicks, 0);
 
-    crawl::MainWaiting = 0;
+    core::MainWaiting = 0;
     start = platform::MonotonicMs();
-    crawl::PumpEventsFor(50);
+    core::PumpEventsFor(50);
     EXPECT_GE(platform::MonotonicMs() - start, 50);
     EXPECT_EQ(clicks, 1);
     platform::UnbindGadgetEvent(40);
@@ -35,20 +35,20 @@ TEST_F(PumpEventsTest, HandlesBoundClicksOnlyWhileTheGuiThreadIsNotWaitingForThe
 
 TEST_F(PumpEventsTest, ReturnsAtOnceWithoutLogView)
 {
-    crawl::CrawlJob.LogGadget = 0;
+    core::CrawlJob.LogGadget = 0;
     const std::int64_t start = platform::MonotonicMs();
-    crawl::PumpEventsFor(500);
-    crawl::WriteLog("x", true, false, false);
-    crawl::UpdateCounters();
+    core::PumpEventsFor(500);
+    core::WriteLog("x", true, false, false);
+    core::UpdateCounters();
     EXPECT_LT(platform::MonotonicMs() - start, 100);
 }
 
 TEST_F(PumpEventsTest, LinesStandNewestFirstInTheView)
 {
-    crawl::CrawlJob.LogGadget = 43;
-    crawl::WriteLog("one", false, false, true);
-    crawl::WriteLog(" ", false, false, true);
-    crawl::WriteLog("three", false, false, true);
+    core::CrawlJob.LogGadget = 43;
+    core::WriteLog("one", false, false, true);
+    core::WriteLog(" ", false, false, true);
+    core::WriteLog("three", false, false, true);
     EXPECT_EQ(platform::GetGadgetText(43), "three\r\n \r\none\r\n");
 }
 

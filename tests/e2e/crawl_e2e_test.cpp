@@ -1,15 +1,15 @@
 // Crawls of the local test blog through the real main window: the URL typed into field 5 and
 // Start clicked, as a user does; message boxes answered by the GUI layer's test hook.
 #include "app/anchors.h"
-#include "app/frame_globals.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/settings_vars.h"
 #include "app/url_filters.h"
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
@@ -29,6 +29,7 @@
 namespace {
 
 using namespace app;
+using namespace core;
 using crawl_test::WithoutTime;
 
 std::vector<std::string> SplitLines(const std::string& text, const std::string& lineEnd)
@@ -78,7 +79,7 @@ protected:
         platform::CloseWindow(WindowPrincipal);
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
-        crawl::ResetCrawlJob();
+        core::ResetCrawlJob();
         crawl_test::ProgramDirTest::TearDown();
     }
     virtual int Posts() const { return 12; }
@@ -106,7 +107,7 @@ protected:
         helperDone_ = false;
         helper_ = std::thread([this, gadget, added] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (crawl::CrawlJob.Added < added && std::chrono::steady_clock::now() < deadline)
+            while (core::CrawlJob.Added < added && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             platform::RunOnGuiThread([gadget] { platform::SimulateLeftClick(gadget); });
             helperDone_ = true;
@@ -145,7 +146,7 @@ TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
 {
     Crawl("  " + server_->Url("/") + "  ");
 
-    EXPECT_EQ(crawl::CrawlJob.MinWords, 300); // the minimum-words box's default item
+    EXPECT_EQ(core::CrawlJob.MinWords, 300); // the minimum-words box's default item
     const std::string text = LogFile();
     EXPECT_TRUE(text.ends_with("\r\n"));
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
@@ -158,7 +159,7 @@ TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
         if (WithoutTime(line).starts_with("[ADDED] " + server_->BaseUrl() + "/"))
             ++added;
     EXPECT_GT(added, 12u);
-    EXPECT_EQ(static_cast<std::int64_t>(added), crawl::CrawlJob.Added.load());
+    EXPECT_EQ(static_cast<std::int64_t>(added), core::CrawlJob.Added.load());
     EXPECT_EQ(lines[lines.size() - 2], " ");
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: 00h00m")) << lines.back();
 
@@ -182,7 +183,7 @@ TEST_F(CrawlEndToEndTest, KeepBaseUrlShowsTheBaseAndStaysBelowIt)
     Click(CheckBoxPalabrasMinimo);
     ASSERT_EQ(MinWordsActive, 0);
     Crawl(server_->Url("/about/"));
-    EXPECT_EQ(crawl::CrawlJob.MinWords, 0);
+    EXPECT_EQ(core::CrawlJob.MinWords, 0);
     const std::vector<std::string> lines = LogLines();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[2], "ONLY URLS UNDER[: " + server_->Url("/about/") + " ]");
@@ -222,7 +223,7 @@ TEST_F(CrawlCancelEndToEndTest, CancelAnsweredNoEndsAborted)
     EXPECT_EQ(boxes_[0], "ABORTED OPERATION: Do you want to process the urls found?");
     const std::vector<std::string> lines = LogLines();
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << lines.back();
-    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    EXPECT_LT(core::CrawlJob.Added, 300);
     ExpectIdle();
 }
 
@@ -250,7 +251,7 @@ TEST_F(CrawlCancelEndToEndTest, StopAddingButtonEndsTheSearchWithoutAQuestion)
                            [](const std::string& l) { return WithoutTime(l) == "Wget scanning Canceled..."; }),
               lines.end());
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ")) << lines.back();
-    EXPECT_LT(crawl::CrawlJob.Added, 300);
+    EXPECT_LT(core::CrawlJob.Added, 300);
     ExpectIdle();
 }
 

@@ -170,9 +170,14 @@ TEST_F(HttpTest, GetToFileWritesTheBodyOrDeletesThePartialFile)
     EXPECT_EQ(r.status, 404);
     EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
 
+    // A failed download leaves what was there, and no partial file beside it.
     r = HttpGetToFile(Url("/raw/drop/20000"), path);
     EXPECT_FALSE(r.completed);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
+    r = HttpGetToFile(Url("/raw/drop/20000"), dir_.File("new.bin"));
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(Exists(dir_.File("new.bin")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 
     r = HttpGetToFile(Url("/raw/ok"), dir_.File("no-such-folder/out.bin"));
     EXPECT_FALSE(r.completed);
@@ -200,15 +205,18 @@ TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
 {
     const std::string path = dir_.File("dropped.bin");
     HttpDownload d(Url("/raw/drop/50000?delay_ms=300"), path);
-    // While the server holds the connection open the partial file is there.
+    // While the server holds the connection open the partial file is there, under a name of
+    // its own: the target appears only once the transfer is complete.
     for (int i = 0; i < 3000 && d.Bytes() < 50000 && d.State() == HttpDownloadState::Running; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    const auto filesIn = [this] { return std::distance(std::filesystem::directory_iterator(dir_.Path()), {}); };
     if (d.State() == HttpDownloadState::Running) {
-        EXPECT_TRUE(Exists(path));
+        EXPECT_EQ(filesIn(), 1);
+        EXPECT_FALSE(Exists(path));
     }
     EXPECT_EQ(WaitUntilEnded(d), HttpDownloadState::Failed);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(filesIn(), 0);
 
     HttpDownload refused("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", dir_.File("refused.bin"));
     EXPECT_EQ(WaitUntilEnded(refused), HttpDownloadState::Failed);
@@ -296,3 +304,31 @@ TEST_F(HttpTest, SeveralThreadsDownloadAtOnce)
 }
 
 } // namespace
+
+// A server that stops sending, before or during the reply, fails the request once the stall
+// time has passed instead of holding the caller; a reply above the memory limit fails too.
+TEST_F(HttpTest, StalledOrOversizedRepliesFail)
+{
+    platform::SetHttpLimitsForTesting(1, 64 * 1024);
+    const auto stalled = HttpGet(Url("/raw/stall/20"));
+    const auto stalledMidway = HttpGet(Url("/raw/stall/20?body=3000"));
+    const auto tooLarge = HttpGet(Url("/raw/bytes/70000"));
+    const auto fits = HttpGet(Url("/raw/bytes/60000"));
+    const auto toFile = HttpGetToFile(Url("/raw/stall/20?body=3000"), dir_.File("stalled.bin"));
+    const auto largeToFile = HttpGetToFile(Url("/raw/bytes/70000"), dir_.File("large.bin"));
+    platform::SetHttpLimitsForTesting(0, 0);
+
+    EXPECT_FALSE(stalled.completed);
+    EXPECT_FALSE(stalledMidway.completed);
+    EXPECT_EQ(stalledMidway.status, 200);
+    EXPECT_FALSE(tooLarge.completed);
+    EXPECT_TRUE(tooLarge.body.empty());
+    EXPECT_NE(tooLarge.error.find("larger"), std::string::npos) << tooLarge.error;
+    EXPECT_TRUE(fits.completed);
+    EXPECT_EQ(fits.body.size(), 60000u);
+    EXPECT_FALSE(toFile.completed);
+    EXPECT_FALSE(Exists(dir_.File("stalled.bin")));
+    // The limit is on memory: a file may be larger.
+    EXPECT_TRUE(largeToFile.completed);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("large.bin")), PatternBytes(70000));
+}

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh temporary folder serving as the program folder (app::ProgramDir) for one test.
-#include "app/frame_globals.h"
+// A fresh temporary folder serving as the program folder (core::ProgramDir) for one test.
+#include "core/program_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,10 +15,10 @@ class ProgramDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedProgramDir_ = app::ProgramDir;
-        app::ProgramDir = dir_.string() + "/";
+        savedProgramDir_ = core::ProgramDir;
+        core::ProgramDir = dir_.string() + "/";
     }
-    void TearDown() override { app::ProgramDir = savedProgramDir_; }
+    void TearDown() override { core::ProgramDir = savedProgramDir_; }
 
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
     void WriteFile(const std::string& name, const std::string& bytes) const { WriteWholeFile(PathOf(name), bytes); }

@@ -34,6 +34,8 @@ Raw routes (for the HTTP client's tests):
   /raw/slow/N?chunk=K&delay_ms=D   N bytes as /raw/bytes/N, K bytes (default 1024) every D ms (default 50)
   /raw/drop/N?delay_ms=D    announces N + 1000 bytes, sends N, waits D ms (default 0), closes the connection
   /raw/nolength/N           N bytes without Content-Length; the connection closes after them
+  /raw/stall/S?body=K       sends nothing for S seconds, then closes; with body=K it first sends
+                            the headers announcing K + 1000 bytes and K bytes, then stalls
   /raw/echo                 text/plain: the request line, then every request header "Name: value"
 
 The blog (--blog), a WordPress-like site whose own address is http://127.0.0.1:PORT (links
@@ -621,6 +623,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(pattern_bytes(number))
                 self.wfile.flush()
                 time.sleep(q("delay_ms", 0) / 1000.0)
+            self.close_connection = True
+        elif name == "stall" and number is not None:
+            body = q("body", -1)
+            if body >= 0:
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(body + 1000))
+                self.end_headers()
+                self.wfile.write(pattern_bytes(body))
+                self.wfile.flush()
+            time.sleep(number)
             self.close_connection = True
         elif name == "nolength" and number is not None:
             self.reply_without_length(pattern_bytes(number), send_body)

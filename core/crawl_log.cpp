@@ -1,13 +1,13 @@
-#include "crawl/crawl_log.h"
+#include "core/crawl_log.h"
 
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
 
 #include <chrono>
 #include <thread>
 
-namespace crawl {
+namespace core {
 
 std::string LogLineText(std::string_view text, bool withTime)
 {
@@ -88,4 +88,4 @@ void PumpEventsFor(float milliseconds)
     }
 }
 
-} // namespace crawl
+} // namespace core

@@ -1,7 +1,7 @@
 #pragma once
-// The one record of the running crawl, the URL record that pages travel in, the parameter
-// block of a run and the crawl-wide globals. CrawlJob is filled by the Start handler before
-// every crawl and read by every thread of the crawl.
+// The one record of the running crawl, the URL record that pages travel in and the
+// crawl-wide globals. CrawlJob is filled by the Start handler before every crawl and read by
+// every thread of the crawl.
 #include <atomic>
 #include <cstdint>
 #include "platform/output_file.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace crawl {
+namespace core {
 
 // One URL record: a page that the downloader saved, and later one row of the results.
 struct STRDatosURL {
@@ -52,17 +52,6 @@ struct STRCrawlJob {
     platform::OutputFile LogFile;      // the run's log file, held exclusively while open
 };
 
-// The parameter block of one run, filled by the crawl run before the crawl thread starts.
-struct CrawlParams {
-    std::string StartUrl; // StartUrlNormalized
-    std::int64_t MaxDepth = 0;
-    std::int8_t KeepBaseUrl = 0;
-    std::string UserAgent; // written and read by the crawl thread alone
-    std::int8_t CheckOutsideBase = 0;
-    std::int8_t SaveResults = 0;
-    std::string OutputDir; // SiteDir: the downloader's output folder
-};
-
 // The content types whose pages are processed.
 inline constexpr const char* DefaultAcceptedTypes = "text/html|text/plain";
 
@@ -79,4 +68,4 @@ extern std::atomic<std::int8_t> MainWaiting;
 // Sets CrawlJob to its empty state: texts empty, numbers and flags 0, no log file, no results.
 void ResetCrawlJob();
 
-} // namespace crawl
+} // namespace core

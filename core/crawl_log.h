@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace crawl {
+namespace core {
 
 // Control numbers of the main window that the crawl writes to.
 inline constexpr int StatusGadget = 22;   // status line
@@ -38,4 +38,4 @@ void UpdateCounters();
 // Returns at once while CrawlJob.LogGadget is 0.
 void PumpEventsFor(float milliseconds);
 
-} // namespace crawl
+} // namespace core

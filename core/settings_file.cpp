@@ -1,7 +1,7 @@
-#include "app/settings_file.h"
+#include "core/settings_file.h"
 
-#include "app/frame_globals.h"
-#include "app/settings_vars.h"
+#include "core/program_state.h"
+#include "core/settings_vars.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace core {
 namespace {
 
 std::string SettingsPath()
@@ -137,4 +137,4 @@ void LoadSettings(int languageOnly)
     }
 }
 
-} // namespace app
+} // namespace core

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace app {
+namespace core {
 
 extern std::unordered_map<std::string, std::string> LangTexts;
 extern std::vector<std::string> Messages; // indexes 0 to MaxMessageIndex
@@ -28,4 +28,4 @@ const std::string& LangText(const std::string& key);
 // The numbered message; the empty text outside the array.
 const std::string& Message(std::int64_t index);
 
-} // namespace app
+} // namespace core

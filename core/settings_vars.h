@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace core {
 
 extern std::string LanguageName;       // IDIOMA; "english" until the settings say otherwise
 extern std::int8_t SaveResults;        // GRABAR_RESULTADOS, check box 27
@@ -26,4 +26,4 @@ extern std::string BlogType;           // TIPO_BLOG, options 35 ("WP") and 36 ("
 // file is read in full.
 void SetDefaultSettings();
 
-} // namespace app
+} // namespace core

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace crawl {
+namespace core {
 
 // Views into the URL text given to SplitUrl, which must outlive them.
 struct UrlParts {
@@ -36,4 +36,4 @@ std::string GetUrlHost(std::string_view url);
 // The path without its leading "/"; a "#" part stays in it.
 std::string GetUrlPath(std::string_view url);
 
-} // namespace crawl
+} // namespace core

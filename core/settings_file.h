@@ -1,7 +1,7 @@
 #pragma once
 // The settings file "Quorvane.cfg" in the program folder: thirteen "KEY=value" lines.
 
-namespace app {
+namespace core {
 
 // Writes the thirteen settings lines; false when the file could not be written. The old file
 // is replaced only once the new one is complete, so an interrupted save never leaves a
@@ -13,4 +13,4 @@ bool SaveSettings();
 // file changes nothing.
 void LoadSettings(int languageOnly);
 
-} // namespace app
+} // namespace core

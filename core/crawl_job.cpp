@@ -1,6 +1,6 @@
-#include "crawl/crawl_job.h"
+#include "core/crawl_job.h"
 
-namespace crawl {
+namespace core {
 
 STRCrawlJob CrawlJob;
 std::mutex CrawlJobLock;
@@ -32,4 +32,4 @@ void ResetCrawlJob()
     job.LogFile.Close();
 }
 
-} // namespace crawl
+} // namespace core

@@ -1,4 +1,4 @@
-#include "crawl/url_parts.h"
+#include "core/url_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,15 @@ TEST(SplitUrl, ReadsEveryPartByTheOneRule)
         {"", "", "", "", "", "", ""},
     };
     for (const Row& row : rows) {
-        const crawl::UrlParts parts = crawl::SplitUrl(row.url);
+        const core::UrlParts parts = core::SplitUrl(row.url);
         EXPECT_EQ(parts.scheme, row.scheme) << row.url;
         EXPECT_EQ(parts.user, row.user) << row.url;
         EXPECT_EQ(parts.host, row.host) << row.url;
         EXPECT_EQ(parts.port, row.port) << row.url;
         EXPECT_EQ(parts.path, row.path) << row.url;
         EXPECT_EQ(parts.query, row.query) << row.url;
-        EXPECT_EQ(crawl::GetUrlHost(row.url), row.host) << row.url;
-        EXPECT_EQ(crawl::GetUrlPath(row.url), row.path) << row.url;
+        EXPECT_EQ(core::GetUrlHost(row.url), row.host) << row.url;
+        EXPECT_EQ(core::GetUrlPath(row.url), row.path) << row.url;
     }
 }
 

@@ -1,13 +1,13 @@
-#include "app/language.h"
+#include "core/language.h"
 
-#include "app/frame_globals.h"
+#include "core/program_state.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "resources/lang_texts.h"
 
 #include <optional>
 
-namespace app {
+namespace core {
 
 std::unordered_map<std::string, std::string> LangTexts;
 std::vector<std::string> Messages;
@@ -165,4 +165,4 @@ const std::string& Message(std::int64_t index)
     return Messages[static_cast<std::size_t>(index)];
 }
 
-} // namespace app
+} // namespace core

@@ -1,13 +1,13 @@
-#include "app/language.h"
-#include "tests/support/program_dir_test.h"
+#include "core/language.h"
 #include "resources/lang_texts.h"
+#include "tests/support/program_dir_test.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-using namespace app;
+using namespace core;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {

@@ -1,6 +1,6 @@
-#include "crawl/url_parts.h"
+#include "core/url_parts.h"
 
-namespace crawl {
+namespace core {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::string GetUrlPath(std::string_view url)
     return std::string(SplitUrl(url).path);
 }
 
-} // namespace crawl
+} // namespace core

@@ -1,5 +1,5 @@
-#include "app/settings_file.h"
-#include "app/settings_vars.h"
+#include "core/settings_file.h"
+#include "core/settings_vars.h"
 #include "tests/support/program_dir_test.h"
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace app;
+using namespace core;
 using namespace std::string_literals;
 
 class SettingsFileTest : public testsupport::ProgramDirTest {
@@ -177,7 +177,7 @@ TEST_F(SettingsFileTest, SaveAndLoadRoundTrip)
 TEST_F(SettingsFileTest, SaveFailsWithoutTouchingTheOldFile)
 {
     WriteFile("Quorvane.cfg", "IDIOMA=spanish\r\n");
-    app::ProgramDir = (dir_ / "no-such-folder").string() + "/";
+    core::ProgramDir = (dir_ / "no-such-folder").string() + "/";
     EXPECT_FALSE(SaveSettings());
     EXPECT_EQ(ReadFile("Quorvane.cfg"), "IDIOMA=spanish\r\n");
 }

@@ -1,6 +1,6 @@
-#include "app/settings_vars.h"
+#include "core/settings_vars.h"
 
-namespace app {
+namespace core {
 
 std::string LanguageName = "english";
 std::int8_t SaveResults = 1;
@@ -32,4 +32,4 @@ void SetDefaultSettings()
     ExportExcel = 1;
 }
 
-} // namespace app
+} // namespace core
