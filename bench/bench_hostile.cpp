@@ -5,6 +5,7 @@
 #include "extract/clean_html.h"
 #include "extract/regex_replace.h"
 #include "extract/text_helpers.h"
+#include "bench/peak_rss.h"
 #include "platform/regex.h"
 
 #include <benchmark/benchmark.h>
@@ -108,21 +109,6 @@ BENCHMARK(BM_HostileCleanOnly)
     ->ArgsProduct({{1, 6, 8}, {100, 200, 400, 1000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-long PeakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 10, '\n');
-    }
-    return 0;
-}
 
 // Ten workers at once, each on a 1 MB page of another shape (the deep "<" run among them):
 // the peak resident memory of the process. Run it alone to read it:
