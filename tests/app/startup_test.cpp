@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 constexpr const char* kPingTarget = "/.soft/.stats/?app=QVR";
 constexpr const char* kEnglishTarget = "/.soft/.quorvane/english.iang";
 constexpr const char* kSpanishTarget = "/.soft/.quorvane/spanish.iang";
+constexpr const char* kListTarget = "/.soft/.quorvane/lastversion.dat";
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -28,6 +29,8 @@ protected:
     {
         exe_ = fs::path(program_.Path()) / "quorvane";
         fs::copy_file(fs::path(testsupport::ProgramDir()) / "quorvane", exe_);
+        // A program folder as installed: the downloader beside the program.
+        fs::copy_file(fs::path(testsupport::ProgramDir()) / "wget.dat", fs::path(program_.Path()) / "wget.dat");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }
@@ -91,10 +94,11 @@ TEST_F(StartupTest, FetchesLanguageFilesPingsAndSavesAtClose)
     EXPECT_EQ(testsupport::ReadWholeFile(fs::path(work_.Path()) / "spanish.iang"), "spanish language file\n");
     EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "spanish.iang"));
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].target, kEnglishTarget);
     EXPECT_EQ(requests[1].target, kSpanishTarget);
-    EXPECT_EQ(requests[2].target, kPingTarget);
+    EXPECT_EQ(requests[2].target, kListTarget); // not there: no update, the start goes on
+    EXPECT_EQ(requests[3].target, kPingTarget);
 }
 
 TEST_F(StartupTest, LanguageFileSizeDecidesTheDownload)
