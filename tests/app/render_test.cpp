@@ -1,9 +1,12 @@
-// Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
-// at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
+// Renders window 1 in English and Spanish at two sizes, and the update window at the two
+// heights the update check gives it, into PNG files for a person to look at:
+// $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
+#include "app/update_window.h"
 #include "main_window_fixture.h"
 #include "platform/image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
+#include "tools/update_window_ids.h"
 
 #include <cstdlib>
 #include <span>
@@ -33,6 +36,32 @@ protected:
             EXPECT_EQ(image->height, height);
         }
     }
+
+    // As the update check shows it: both stamps, then the file count while downloading.
+    void RenderUpdateWindow(const std::string& language)
+    {
+        const std::filesystem::path folder = std::filesystem::path(testsupport::BuildDir()) / "renders";
+        std::filesystem::create_directories(folder);
+        ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350,
+                      platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible),
+            0u);
+        platform::SetGadgetText(tools::Text_VersionLocal, "2025112017361");
+        platform::SetGadgetText(tools::Text_VersionInternet, "2026010112001");
+        platform::SetGadgetText(tools::Text_DownloadingCurrentFile, "(1 de 3)");
+        for (const int height : {110, 350}) {
+            platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep, height);
+            PumpFor(5);
+            const std::filesystem::path file = folder / ("update_" + language + "_305x" + std::to_string(height) + ".png");
+            ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
+            const std::string bytes = testsupport::ReadWholeFile(file.string());
+            const auto image =
+                platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+            ASSERT_TRUE(image.has_value()) << file;
+            EXPECT_EQ(image->width, 305);
+            EXPECT_EQ(image->height, height);
+        }
+        platform::CloseWindow(WindowUpdate);
+    }
 };
 
 class RenderEnglishTest : public RenderTest {};
@@ -50,6 +79,16 @@ TEST_F(RenderEnglishTest, MainWindow)
 TEST_F(RenderSpanishTest, MainWindow)
 {
     RenderAtBothSizes("spanish");
+}
+
+TEST_F(RenderEnglishTest, UpdateWindow)
+{
+    RenderUpdateWindow("english");
+}
+
+TEST_F(RenderSpanishTest, UpdateWindow)
+{
+    RenderUpdateWindow("spanish");
 }
 
 } // namespace
