@@ -151,6 +151,21 @@ TEST_F(DownloadToolsTest, EachToolDownloadsAndReadsBack)
     }
 }
 
+TEST_F(DownloadToolsTest, FolderNamesWithQuotesAndAccentsAreNoProblem)
+{
+    PutSiteFile("/list.txt", kListText);
+    CopyWget();
+    CopyXh();
+    const bool haveAria2 = CopyAria2();
+    MakeFolder("l'été \"x\"");
+    const std::string out = PathOf("l'été \"x\"/list's copy.tmp");
+    EXPECT_EQ(DownloadWithWget(SiteUrl("/list.txt"), out, 1, 0, "", ""), kListText);
+    EXPECT_EQ(DownloadWithXh(SiteUrl("/list.txt"), out, 1, 0, "", ""), kListText);
+    if (haveAria2) {
+        EXPECT_EQ(DownloadWithAria2(SiteUrl("/list.txt"), out, 1, 0, "", ""), kListText);
+    }
+}
+
 TEST_F(DownloadToolsTest, ProgressTextsGoToTheControl)
 {
     OpenProgressWindow();
