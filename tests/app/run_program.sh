@@ -30,7 +30,9 @@ displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 1 200); do
+# A loaded machine can take a while to bring the server up; a program started without it
+# would abort at once.
+for _ in $(seq 1 600); do
   [ -s "$displayfile" ] && break
   sleep 0.05
 done

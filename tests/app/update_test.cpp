@@ -57,7 +57,7 @@ TEST_F(UpdateTest, ALaterSignedBuildIsInstalledAndRuns)
     const std::optional<int> code = Run("close", &server, PingSeen);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(testsupport::ReadWholeFile(exe_), newBuild_);
+    EXPECT_TRUE(testsupport::ReadWholeFile(exe_) == newBuild_); // (not printed: megabytes)
     EXPECT_TRUE(platform::IsExecutable(exe_.string()));
     EXPECT_FALSE(fs::exists(InProgram("quorvane.new")));
     EXPECT_FALSE(fs::exists(InProgram("deleteme.now"))); // removed by the restarted build
@@ -81,9 +81,9 @@ TEST_F(UpdateTest, AFileFailingTheCheckEndsTheStartAndInstallsNothing)
     const std::optional<int> code = Run("answer", &server, nullptr, "^Error Actualizando$");
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(testsupport::ReadWholeFile(exe_), oldBuild_);
+    EXPECT_TRUE(testsupport::ReadWholeFile(exe_) == oldBuild_);
     EXPECT_FALSE(fs::exists(InProgram("deleteme.now")));
-    EXPECT_EQ(testsupport::ReadWholeFile(InProgram("quorvane.new")), newBuild_); // fetched before: stays
+    EXPECT_TRUE(testsupport::ReadWholeFile(InProgram("quorvane.new")) == newBuild_); // fetched before: stays
     EXPECT_FALSE(platform::IsExecutable(InProgram("quorvane.new").string()));
     EXPECT_FALSE(fs::exists(InProgram("docs/guide.txt")));
     EXPECT_EQ(server.CountRequests(kPingTarget), 0u); // the start ended before the ping
