@@ -12,9 +12,8 @@ namespace {
 
 using platform::Colorref;
 using platform::Rgb;
-using namespace tools;
 
-static_assert(UpdateWindowNumber == WindowUpdate && MainWindowNumber == WindowPrincipal);
+static_assert(tools::UpdateWindowNumber == WindowUpdate && tools::MainWindowNumber == WindowPrincipal);
 
 constexpr Colorref kBack2 = Rgb(2, 0, 0);
 constexpr Colorref kBack3 = Rgb(3, 0, 0);
@@ -26,19 +25,19 @@ constexpr std::nullopt_t none = std::nullopt;
 
 // In the order of creation; no control has a tooltip.
 const ControlSpec kControls[] = {
-    {Frame3D69, Kind::GroupBox, 0, 0, 10, 0, 285, 50, "Frame3D69", true, false, Font{"Arial", 14, kBoldUnderlined}, none, none, none, 0},
-    {Text73, Kind::LabelRight, 0, 0, 15, 20, 120, 20, "Text73", true, false, Font{"Constantia", 12, kBold}, kWhite, kBack2, none, 0},
-    {Text_VersionLocal, Kind::Label, 0, 0, 140, 20, 150, 20, "Text_VersionLocal", true, false, Font{"Arial", 12, kBold}, Rgb(255, 45, 45), kBack3, none, 0},
-    {Frame3D69_70, Kind::GroupBox, 0, 0, 10, 50, 285, 50, "Frame3D69_70", true, false, Font{"Arial", 14, kBoldUnderlined}, none, none, none, 0},
-    {Text74, Kind::LabelRight, 0, 0, 15, 70, 120, 20, "Text74", true, false, Font{"Constantia", 12, kBold}, kWhite, kBack3, none, 0},
-    {Text_VersionInternet, Kind::Label, 0, 0, 140, 70, 150, 20, "Text_VersionInternet", true, false, Font{"Arial", 12, kBold}, Rgb(136, 249, 255), kBack3, none, 0},
-    {Button_Descargar, Kind::ButtonWrapping, 0, 0, 70, 115, 170, 65, "Button_Descargar", true, false, Font{"Constantia", 16, kBold}, none, none, none, 0},
-    {Button_Cancelar, Kind::Button, 0, 0, 15, 265, 275, 40, "Button_Cancelar", true, false, Font{"Constantia", 12, kBold}, none, none, none, 0},
-    {Text_Downloading, Kind::LabelCentred, 0, 0, 15, 190, 280, 20, "Text_Downloading", true, false, Font{"Constantia", 12, kBoldItalic}, kWhite, kBack2, none, 0},
-    {Text_DownloadingB, Kind::LabelRight, 0, 0, 70, 210, 90, 20, "Text_DownloadingB", true, false, Font{"Constantia", 12, kBoldItalic}, kWhite, kBack3, none, 0},
-    {Text_DownloadingCurrentFile, Kind::Label, 0, 0, 170, 210, 120, 20, "Text_DownloadingCurrentFile", true, false, Font{"Calibri", 12, kBold}, Rgb(207, 159, 255), kBack3, none, 0},
-    {ProgressBarDownload, Kind::ProgressBar, 0, 0, 15, 230, 275, 25, "", false, false, none, none, Rgb(165, 209, 209), none, 0},
-    {CheckBox_ComprobarActualizacion, Kind::CheckBox, 0, 0, 15, 320, 275, 20, "CheckBox_ComprobarActualizacion", true, false, Font{"Constantia", 8, kBold}, none, none, Colors{kWhite, kBack3}, 0},
+    {tools::Frame3D69, Kind::GroupBox, 0, 0, 10, 0, 285, 50, "Frame3D69", true, false, Font{"Arial", 14, kBoldUnderlined}, none, none, none, 0},
+    {tools::Text73, Kind::LabelRight, 0, 0, 15, 20, 120, 20, "Text73", true, false, Font{"Constantia", 12, kBold}, kWhite, kBack2, none, 0},
+    {tools::Text_VersionLocal, Kind::Label, 0, 0, 140, 20, 150, 20, "Text_VersionLocal", true, false, Font{"Arial", 12, kBold}, Rgb(255, 45, 45), kBack3, none, 0},
+    {tools::Frame3D69_70, Kind::GroupBox, 0, 0, 10, 50, 285, 50, "Frame3D69_70", true, false, Font{"Arial", 14, kBoldUnderlined}, none, none, none, 0},
+    {tools::Text74, Kind::LabelRight, 0, 0, 15, 70, 120, 20, "Text74", true, false, Font{"Constantia", 12, kBold}, kWhite, kBack3, none, 0},
+    {tools::Text_VersionInternet, Kind::Label, 0, 0, 140, 70, 150, 20, "Text_VersionInternet", true, false, Font{"Arial", 12, kBold}, Rgb(136, 249, 255), kBack3, none, 0},
+    {tools::Button_Descargar, Kind::ButtonWrapping, 0, 0, 70, 115, 170, 65, "Button_Descargar", true, false, Font{"Constantia", 16, kBold}, none, none, none, 0},
+    {tools::Button_Cancelar, Kind::Button, 0, 0, 15, 265, 275, 40, "Button_Cancelar", true, false, Font{"Constantia", 12, kBold}, none, none, none, 0},
+    {tools::Text_Downloading, Kind::LabelCentred, 0, 0, 15, 190, 280, 20, "Text_Downloading", true, false, Font{"Constantia", 12, kBoldItalic}, kWhite, kBack2, none, 0},
+    {tools::Text_DownloadingB, Kind::LabelRight, 0, 0, 70, 210, 90, 20, "Text_DownloadingB", true, false, Font{"Constantia", 12, kBoldItalic}, kWhite, kBack3, none, 0},
+    {tools::Text_DownloadingCurrentFile, Kind::Label, 0, 0, 170, 210, 120, 20, "Text_DownloadingCurrentFile", true, false, Font{"Calibri", 12, kBold}, Rgb(207, 159, 255), kBack3, none, 0},
+    {tools::ProgressBarDownload, Kind::ProgressBar, 0, 0, 15, 230, 275, 25, "", false, false, none, none, Rgb(165, 209, 209), none, 0},
+    {tools::CheckBox_ComprobarActualizacion, Kind::CheckBox, 0, 0, 15, 320, 275, 20, "CheckBox_ComprobarActualizacion", true, false, Font{"Constantia", 8, kBold}, none, none, Colors{kWhite, kBack3}, 0},
 };
 
 } // namespace
@@ -53,7 +52,7 @@ std::uintptr_t OpenUpdateWindow(int x, int y, int innerWidth, int innerHeight, u
     platform::SetWindowColor(WindowUpdate, kBack3);
     for (const ControlSpec& c : kControls)
         CreateControl(c, "Update");
-    DisableGadgetTheme(CheckBox_ComprobarActualizacion);
+    DisableGadgetTheme(tools::CheckBox_ComprobarActualizacion);
     platform::HideWindow(WindowUpdate, false);
     return handle;
 }

@@ -3,13 +3,10 @@
 // $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "app/update_window.h"
 #include "main_window_fixture.h"
-#include "platform/image.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/test_paths.h"
+#include "render_check.h"
 #include "tools/update_window_ids.h"
 
 #include <cstdlib>
-#include <span>
 #include <utility>
 
 namespace {
@@ -21,27 +18,18 @@ class RenderTest : public MainWindowTest {
 protected:
     void RenderAtBothSizes(const std::string& language)
     {
-        const std::filesystem::path folder = std::filesystem::path(testsupport::BuildDir()) / "renders";
-        std::filesystem::create_directories(folder);
         for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1000, 700}}) {
             ResizeTo(width, height);
-            const std::filesystem::path file = folder
-                / ("main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            const std::filesystem::path file = testsupport::RenderPath(
+                "main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, file.string()));
-            const std::string bytes = testsupport::ReadWholeFile(file.string());
-            const auto image =
-                platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-            ASSERT_TRUE(image.has_value()) << file;
-            EXPECT_EQ(image->width, width);
-            EXPECT_EQ(image->height, height);
+            testsupport::ExpectPngOfSize(file, width, height);
         }
     }
 
     // As the update check shows it: both stamps, then the file count while downloading.
     void RenderUpdateWindow(const std::string& language)
     {
-        const std::filesystem::path folder = std::filesystem::path(testsupport::BuildDir()) / "renders";
-        std::filesystem::create_directories(folder);
         ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350,
                       platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible),
             0u);
@@ -51,14 +39,10 @@ protected:
         for (const int height : {110, 350}) {
             platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep, height);
             PumpFor(5);
-            const std::filesystem::path file = folder / ("update_" + language + "_305x" + std::to_string(height) + ".png");
+            const std::filesystem::path file =
+                testsupport::RenderPath("update_" + language + "_305x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
-            const std::string bytes = testsupport::ReadWholeFile(file.string());
-            const auto image =
-                platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-            ASSERT_TRUE(image.has_value()) << file;
-            EXPECT_EQ(image->width, 305);
-            EXPECT_EQ(image->height, height);
+            testsupport::ExpectPngOfSize(file, 305, height);
         }
         platform::CloseWindow(WindowUpdate);
     }

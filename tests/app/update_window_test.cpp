@@ -9,7 +9,6 @@
 namespace {
 
 using namespace app;
-using namespace tools;
 
 constexpr unsigned kUpdateFlags = platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible;
 
@@ -44,19 +43,19 @@ TEST_F(UpdateWindowTest, EveryControlInItsPlace)
     const struct {
         int gadget, x, y, w, h;
     } places[] = {
-        {Frame3D69, 10, 0, 285, 50},
-        {Text73, 15, 20, 120, 20},
-        {Text_VersionLocal, 140, 20, 150, 20},
-        {Frame3D69_70, 10, 50, 285, 50},
-        {Text74, 15, 70, 120, 20},
-        {Text_VersionInternet, 140, 70, 150, 20},
-        {Button_Descargar, 70, 115, 170, 65},
-        {Button_Cancelar, 15, 265, 275, 40},
-        {Text_Downloading, 15, 190, 280, 20},
-        {Text_DownloadingB, 70, 210, 90, 20},
-        {Text_DownloadingCurrentFile, 170, 210, 120, 20},
-        {ProgressBarDownload, 15, 230, 275, 25},
-        {CheckBox_ComprobarActualizacion, 15, 320, 275, 20},
+        {tools::Frame3D69, 10, 0, 285, 50},
+        {tools::Text73, 15, 20, 120, 20},
+        {tools::Text_VersionLocal, 140, 20, 150, 20},
+        {tools::Frame3D69_70, 10, 50, 285, 50},
+        {tools::Text74, 15, 70, 120, 20},
+        {tools::Text_VersionInternet, 140, 70, 150, 20},
+        {tools::Button_Descargar, 70, 115, 170, 65},
+        {tools::Button_Cancelar, 15, 265, 275, 40},
+        {tools::Text_Downloading, 15, 190, 280, 20},
+        {tools::Text_DownloadingB, 70, 210, 90, 20},
+        {tools::Text_DownloadingCurrentFile, 170, 210, 120, 20},
+        {tools::ProgressBarDownload, 15, 230, 275, 25},
+        {tools::CheckBox_ComprobarActualizacion, 15, 320, 275, 20},
     };
     for (const auto& p : places) {
         SCOPED_TRACE(p.gadget);
@@ -67,35 +66,35 @@ TEST_F(UpdateWindowTest, EveryControlInItsPlace)
         EXPECT_EQ(platform::GadgetWidth(p.gadget), p.w);
         EXPECT_EQ(platform::GadgetHeight(p.gadget), p.h);
     }
-    EXPECT_EQ(platform::GetGadgetState(ProgressBarDownload), 0);
+    EXPECT_EQ(platform::GetGadgetState(tools::ProgressBarDownload), 0);
     // Only the check box has registered colours: white text on RGB(3,0,0).
     const auto entry = std::find_if(GadgetColors.begin(), GadgetColors.end(),
-        [](const GadgetColorEntry& e) { return e.Gadget == CheckBox_ComprobarActualizacion; });
+        [](const GadgetColorEntry& e) { return e.Gadget == tools::CheckBox_ComprobarActualizacion; });
     ASSERT_NE(entry, GadgetColors.end());
     EXPECT_EQ(entry->TextColor, platform::Rgb(255, 255, 255));
     EXPECT_EQ(entry->BackColor, platform::Rgb(3, 0, 0));
-    EXPECT_EQ(LookUpGadgetColors(platform::GadgetHandle(CheckBox_ComprobarActualizacion))->Gadget,
-        CheckBox_ComprobarActualizacion);
+    EXPECT_EQ(LookUpGadgetColors(platform::GadgetHandle(tools::CheckBox_ComprobarActualizacion))->Gadget,
+        tools::CheckBox_ComprobarActualizacion);
 }
 
 TEST_F(UpdateWindowTest, EnglishTexts)
 {
-    ExpectTexts("Online Update", {{Frame3D69, ""}, {Text73, "Your Version:"}, {Text_VersionLocal, "VersionLocal"},
-                                     {Frame3D69_70, ""}, {Text74, "Last Version:"}, {Text_VersionInternet, "Downloading...."},
-                                     {Button_Descargar, "Download New Version"}, {Button_Cancelar, "Exit"},
-                                     {Text_Downloading, "Download progress"}, {Text_DownloadingB, "File"},
-                                     {Text_DownloadingCurrentFile, "(1 de 10)"},
-                                     {CheckBox_ComprobarActualizacion, "Search Updates on program starts"}});
+    ExpectTexts("Online Update", {{tools::Frame3D69, ""}, {tools::Text73, "Your Version:"}, {tools::Text_VersionLocal, "VersionLocal"},
+                                     {tools::Frame3D69_70, ""}, {tools::Text74, "Last Version:"}, {tools::Text_VersionInternet, "Downloading...."},
+                                     {tools::Button_Descargar, "Download New Version"}, {tools::Button_Cancelar, "Exit"},
+                                     {tools::Text_Downloading, "Download progress"}, {tools::Text_DownloadingB, "File"},
+                                     {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
+                                     {tools::CheckBox_ComprobarActualizacion, "Search Updates on program starts"}});
 }
 
 TEST_F(UpdateWindowSpanishTest, SpanishTexts)
 {
     ExpectTexts("Actualización OnLine",
-        {{Text73, "Tu versión:"}, {Text_VersionLocal, "VersionLocal"}, {Text74, "Última Versión:"},
-            {Text_VersionInternet, "Descargando...."}, {Button_Descargar, "Descargar  Nueva Versión"},
-            {Button_Cancelar, "Salir"}, {Text_Downloading, "Progreso de descarga"}, {Text_DownloadingB, "Archivo"},
-            {Text_DownloadingCurrentFile, "(1 de 10)"},
-            {CheckBox_ComprobarActualizacion, "Buscar actualización al inicio del programa"}});
+        {{tools::Text73, "Tu versión:"}, {tools::Text_VersionLocal, "VersionLocal"}, {tools::Text74, "Última Versión:"},
+            {tools::Text_VersionInternet, "Descargando...."}, {tools::Button_Descargar, "Descargar  Nueva Versión"},
+            {tools::Button_Cancelar, "Salir"}, {tools::Text_Downloading, "Progreso de descarga"}, {tools::Text_DownloadingB, "Archivo"},
+            {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
+            {tools::CheckBox_ComprobarActualizacion, "Buscar actualización al inicio del programa"}});
 }
 
 TEST_F(UpdateWindowTest, AWindowThatCannotOpenMakesNothing)
@@ -103,7 +102,7 @@ TEST_F(UpdateWindowTest, AWindowThatCannotOpenMakesNothing)
     const std::size_t colours = GadgetColors.size();
     EXPECT_EQ(OpenUpdateWindow(0, 0, -1, -1, kUpdateFlags), 0u);
     EXPECT_FALSE(platform::IsWindow(WindowUpdate));
-    for (int gadget = Frame3D69; gadget <= CheckBox_ComprobarActualizacion; ++gadget)
+    for (int gadget = tools::Frame3D69; gadget <= tools::CheckBox_ComprobarActualizacion; ++gadget)
         EXPECT_FALSE(platform::IsGadget(gadget)) << gadget;
     EXPECT_EQ(GadgetColors.size(), colours);
 }
