@@ -12,6 +12,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace tools;
@@ -140,6 +142,13 @@ TEST_F(ProvisioningTest, FailuresLeaveNoDownloader)
                 std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
             },
             "wget.dat downloaded: 5000 kb"},
+        {"a pipe in the key's place (reading it would never end)",
+            [&] {
+                PutSiteFile(kWgetPath, wget);
+                std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
+                ASSERT_EQ(mkfifo(PathOf("quorvane-update.pub").c_str(), 0600), 0);
+            },
+            "wget.dat downloaded: 5000 kb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,8 +158,10 @@ TEST_F(ProvisioningTest, FailuresLeaveNoDownloader)
         EXPECT_FALSE(ProvideWgetTool(22));
         EXPECT_FALSE(Exists("wget.dat"));
         EXPECT_EQ(StatusText(), c.status);
-        if (!Exists("quorvane-update.pub"))
+        if (!std::filesystem::is_regular_file(PathOf("quorvane-update.pub"))) {
+            std::filesystem::remove(PathOf("quorvane-update.pub"));
             std::filesystem::rename(keys_.File("maker.pub"), PathOf("quorvane-update.pub"));
+        }
     }
     EXPECT_TRUE(boxes_.empty());
     // Nothing of the transfers is left in the program folder.
