@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/update_window.h"
 #include "core/language.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
@@ -14,6 +15,7 @@
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "tests/support/program_dir_test.h"
+#include "tools/online_update.h"
 
 #include <string>
 #include <vector>
@@ -41,10 +43,15 @@ protected:
             return platform::MessageResultOk;
         });
         platform::SetBrowserOpener([this](const std::string& url) { browsed_.push_back(url); });
+        tools::SetUpdateWindowOpener(app::OpenUpdateWindow);
         ASSERT_NE(app::OpenMainWindow(0, 0, 800, 600,
                       platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered),
             0u);
         app::InitMainWindow();
+        // The start-up update check finds no download tool in the empty program folder and
+        // asks (answered No); the tests look at the boxes of what they do themselves.
+        startupBoxes_ = std::move(boxes_);
+        boxes_.clear();
     }
 
     void TearDown() override
@@ -54,6 +61,7 @@ protected:
         platform::SetMessageBoxAutoAnswer(nullptr);
         platform::SetBrowserOpener(nullptr);
         spreadsheet::UnloadSpreadsheetLibrary();
+        tools::SetUpdateWindowOpener(nullptr);
         testsupport::ProgramDirTest::TearDown();
     }
 
@@ -97,5 +105,6 @@ protected:
         unsigned flags;
     };
     std::vector<Box> boxes_;
+    std::vector<Box> startupBoxes_;
     std::vector<std::string> browsed_;
 };

@@ -13,5 +13,8 @@ inline std::string SpreadsheetModuleWithoutDir(const std::string& function)
 {
     return std::string(QUORVANE_TEST_XL_VARIANTS_DIR) + "/without_" + function;
 }
+// The xh stand-in (tests/support/xh_standin) and the system's aria2c ("" when not installed).
+inline std::string XhStandIn() { return QUORVANE_TEST_XH_STANDIN; }
+inline std::string Aria2() { return QUORVANE_TEST_ARIA2; }
 
 } // namespace testsupport

@@ -104,17 +104,6 @@ void TitledWindow::Close()
     }
 }
 
-std::string FindWindowNamed(const std::string& display, const std::string& pattern)
-{
-    const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--onlyvisible", "--name", pattern});
-    return ids.substr(0, ids.find('\n'));
-}
-
-void PressKey(const std::string& display, const std::string& window, const std::string& key)
-{
-    RunOn(display, {"/usr/bin/xdotool", "windowfocus", "--sync", window, "key", key});
-}
-
 bool SetNetWmName(const std::string& display, const std::string& title, const std::string& netWmName)
 {
     const std::string ids = RunOn(display, {"/usr/bin/xdotool", "search", "--name", title});

@@ -55,9 +55,4 @@ private:
 // Sets _NET_WM_NAME (UTF-8) of the first window whose title is `title` (xdotool, xprop).
 bool SetNetWmName(const std::string& display, const std::string& title, const std::string& netWmName);
 
-// The id of the first shown window whose title matches the regular expression; "" for none.
-std::string FindWindowNamed(const std::string& display, const std::string& pattern);
-// Gives the window the keyboard focus and types the key into it (an xdotool key name).
-void PressKey(const std::string& display, const std::string& window, const std::string& key);
-
 } // namespace testsupport
