@@ -25,16 +25,19 @@ alive() {
   kill -0 "$pid" 2>/dev/null || [ -n "$(restarted)" ]
 }
 
-# A display number of its own, picked at random among many: when one server ends while another
-# starts on the same number, the ending one removes the new one's socket and the program cannot
-# connect (it aborts at once). A number in use makes Xvfb end at once; then another is tried.
-# The server writes its number to the file once it is ready, which a loaded machine can take a
-# while to be.
+# A display number of its own, picked at random among many, so that the servers of tests running
+# side by side never meet on one number as one ends and another starts (a program that cannot
+# connect aborts at once). A number in use makes Xvfb end at once; then another is tried.
+# -noreset: by default the server resets whenever its last client leaves, and a program
+# connecting meanwhile is refused; the xdotool look-ups below come and go while the program
+# starts. The server writes its number to the file once it is ready, which a loaded machine can
+# take a while to be.
 displayfile=$(mktemp)
 xvfb=""
 trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi; rm -f "$displayfile"' EXIT
 for _ in $(seq 1 20); do
-  Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+  Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$displayfile" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 600); do
     [ -s "$displayfile" ] && break

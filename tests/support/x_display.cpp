@@ -28,16 +28,18 @@ std::string RunOn(const std::string& display, std::vector<std::string> argv)
 
 XvfbDisplay::XvfbDisplay()
 {
-    // A number of its own, picked at random among many: when one server ends while another
-    // starts on the same number, the ending one removes the new one's socket and its clients
-    // cannot connect. A number in use makes Xvfb end at once; then another is tried.
+    // A number of its own, picked at random among many, so that the servers of tests running
+    // side by side never meet on one number as one ends and another starts. A number in use
+    // makes Xvfb end at once; then another is tried.
     std::random_device random;
     for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt) {
         const std::string number = std::to_string(1000 + random() % 30000);
         server_.emplace();
         // -displayfd 1: the server writes its number to its standard output once it is ready.
+        // -noreset: by default the server resets whenever its last client leaves, and a program
+        // connecting meanwhile is refused; the tests' short look-ups leave it often.
         if (!server_->Start({.argv = {"/usr/bin/Xvfb", ":" + number, "-displayfd", "1", "-screen", "0",
-                                      "640x480x24", "-nolisten", "tcp"}})) {
+                                      "640x480x24", "-nolisten", "tcp", "-noreset"}})) {
             server_.reset();
             return;
         }
