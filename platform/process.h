@@ -56,6 +56,8 @@ private:
 
 // Sends SIGKILL to every process of this user whose executable is exactly the file `path`
 // and waits (at most a few seconds) until they are gone. Returns how many were signalled.
+// The folder part of `path` may pass through links; when the file itself is a symbolic link it
+// is not the file meant (it may point at a program the user runs elsewhere): nothing is ended.
 std::size_t KillProcessesByExecutable(std::string_view path);
 
 } // namespace platform

@@ -118,3 +118,32 @@ TEST_F(DownloaderRunTest, RecordedLogReadInAnyPiecesGivesTheSamePages)
 }
 
 } // namespace
+
+namespace {
+
+using StrayDownloaderTest = crawl_test::ProgramDirTest;
+
+// A "wget.dat" that links to a program the user runs elsewhere is not our downloader: ending
+// stray downloaders must leave that program alone.
+TEST_F(StrayDownloaderTest, LinkNamedLikeTheDownloaderEndsNothing)
+{
+    const testsupport::TempDir elsewhere;
+    const std::string program = elsewhere.File("sleeper");
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::create_symlink(program, PathOf("wget.dat"));
+    platform::ChildProcess users;
+    ASSERT_TRUE(users.Start({{program, "30"}}));
+    crawl::EndStrayDownloaders();
+    EXPECT_TRUE(users.IsRunning());
+
+    // Our own copy is ended.
+    std::filesystem::remove(PathOf("wget.dat"));
+    std::filesystem::copy_file("/bin/sleep", PathOf("wget.dat"));
+    platform::ChildProcess ours;
+    ASSERT_TRUE(ours.Start({{PathOf("wget.dat"), "30"}}));
+    crawl::EndStrayDownloaders();
+    EXPECT_FALSE(ours.IsRunning());
+    EXPECT_TRUE(users.IsRunning());
+}
+
+} // namespace

@@ -186,3 +186,25 @@ TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
     EXPECT_EQ(KillProcessesByExecutable(wget), 0u);
     EXPECT_TRUE(survivor.IsRunning());
 }
+
+TEST(ChildProcess, KillByExecutableNeverFollowsALinkNamedLikeTheFile) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(CreateFolder(dir.File("program")));
+    ASSERT_TRUE(CreateFolder(dir.File("real")));
+    const std::string sleeper = dir.File("sleeper");
+    std::filesystem::copy_file("/bin/sleep", sleeper);
+    std::filesystem::create_symlink(sleeper, dir.File("program/wget.dat"));
+    ChildProcess unrelated; // the user's own program, run by its own path
+    ASSERT_TRUE(unrelated.Start({{sleeper, "30"}}));
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("program/wget.dat")), 0u);
+    EXPECT_TRUE(unrelated.IsRunning());
+
+    // A folder reached through a link is still our own folder.
+    std::filesystem::copy_file("/bin/sleep", dir.File("real/wget.dat"));
+    std::filesystem::create_directory_symlink(dir.File("real"), dir.File("linked"));
+    ChildProcess ours;
+    ASSERT_TRUE(ours.Start({{dir.File("real/wget.dat"), "30"}}));
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("linked/wget.dat")), 1u);
+    EXPECT_EQ(ours.Wait(), 128 + SIGKILL);
+    EXPECT_TRUE(unrelated.IsRunning());
+}
