@@ -1,6 +1,7 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
 #include "tests/support/file_bytes.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/local_server.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/temp_dir.h"
@@ -127,6 +128,21 @@ TEST_F(StartupTest, StartsAndEndsWithoutTheSite)
     ExpectFoldersAndSettings();
     EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "english.iang"));
     EXPECT_FALSE(fs::exists(fs::path(work_.Path()) / "spanish.iang"));
+}
+
+// Files in the program folder that would hold or sink a reader: start-up goes on with the
+// defaults, and closing writes a regular settings file in place of the link.
+TEST_F(StartupTest, SpecialFilesInTheProgramFolderAreNotRead)
+{
+    const fs::path folder(program_.Path());
+    testsupport::MakeHostileFile((folder / "Quorvane.cfg").string(), testsupport::HostileFile::ZeroDeviceLink);
+    testsupport::MakeHostileFile((folder / "customfootprintToIgnore.txt").string(), testsupport::HostileFile::Fifo);
+    testsupport::MakeHostileFile((folder / "spanish.iang").string(), testsupport::HostileFile::Fifo);
+    const std::optional<int> code = Run("close", nullptr, nullptr);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectFoldersAndSettings();
+    EXPECT_TRUE(fs::is_fifo(folder / "customfootprintToIgnore.txt"));
 }
 
 } // namespace
