@@ -87,6 +87,13 @@ TEST_F(MainWindowTest, ControlsSitInTheirParents)
     EXPECT_EQ(GetGadgetText(Text32_33), "Domain to crawl (include http:// or https://)");
 }
 
+// The "Keep URLs" tooltip names a link in markup: it must show that markup, not a link.
+TEST_F(MainWindowTest, TooltipsShowTheirTextAsWritten)
+{
+    EXPECT_EQ(platform::ShownToolTipText(CheckBoxGrabarHREF), R"(Keep <a href="http://url">AnchorText</a>)");
+    EXPECT_EQ(platform::ShownToolTipText(ButtonImageInformacion), "Information");
+}
+
 TEST_F(MainWindowTest, RegisteredColoursAnswerForTheirControlsOnly)
 {
     const std::optional<GadgetColorEntry> keepBase = LookUpGadgetColors(platform::GadgetHandle(CheckBoxMantenerURLBASE));

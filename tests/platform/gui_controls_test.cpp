@@ -196,6 +196,25 @@ TEST_F(GuiControls, EveryKindHoldsItsValues)
     EXPECT_EQ(GetGadgetState(37), 0);
 }
 
+// Tooltips are shown as written, never read as markup: one that looks like HTML shows its
+// tags, its ampersands, its blanks and its line breaks.
+TEST_F(GuiControls, TooltipsShowTheirTextAsWritten)
+{
+    const char* const texts[] = {
+        "Keep <a href=\"http://url\">AnchorText</a>",
+        "<b>bold</b> & <i>not</i> &amp; an entity",
+        "two  blanks, a\ttab\nand a second line",
+        "Information",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        GadgetToolTip(13, text);
+        EXPECT_EQ(ShownToolTipText(13), text);
+    }
+    GadgetToolTip(13, "");
+    EXPECT_EQ(ShownToolTipText(13), "");
+}
+
 TEST_F(GuiControls, ResizeGadgetKeepsWhatIsPassedAsTheKeepMarker)
 {
     struct Case {
