@@ -167,7 +167,8 @@ void InsertEditorLineAtTop(int gadget, const std::string& line);
 // The same without waiting for the GUI thread (see PostToGuiThread).
 std::future<void> PostEditorLineAtTop(int gadget, std::string line);
 // State: check box and option 1/0; combo box selected index (-1: none); spin field value;
-// panel current tab; progress bar value.
+// panel current tab; progress bar value. A spin field or progress bar shows a value outside
+// its range as the nearest end of the range.
 void SetGadgetState(int gadget, std::int64_t state);
 std::int64_t GetGadgetState(int gadget);
 

@@ -147,6 +147,19 @@ TEST_F(SettingsShownTest, ControlsShowTheSavedSettings)
     EXPECT_EQ(GetGadgetText(miStatusBar1), "A la espera");
 }
 
+// A depth beyond the field's range is kept and used as saved; the field shows the nearest value
+// it can show instead of what a cut to 32 bits gives (0, "no limit").
+class LargeDepthTest : public MainWindowTest {
+protected:
+    std::string SettingsFile() const override { return "NIVEL_PROFUNDIDAD_MAXIMA=4294967296\r\n"; }
+};
+
+TEST_F(LargeDepthTest, SpinFieldShowsTheNearestValueItCanShow)
+{
+    EXPECT_EQ(GetGadgetText(SpinNivelProfundidadMaximo), "99999");
+    EXPECT_EQ(MaxDepth, 4294967296);
+}
+
 TEST_F(MainWindowTest, SaveResultsCascade)
 {
     ASSERT_TRUE(Click(CheckBoxGrabarImagenesExternas)); // ticks 30 (already ticked)
