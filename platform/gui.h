@@ -20,6 +20,10 @@ namespace platform {
 
 // ---------------------------------------------------------------------------- runtime
 
+// Whether the GUI runtime can start: false when it would need an X display (the default
+// platform, or "xcb" chosen by QT_QPA_PLATFORM or -platform) and none can be opened (the
+// runtime would abort). Another platform chosen, or a Wayland session, is left to the runtime.
+bool GuiDisplayAvailable(int argc, char** argv);
 // Creates the application object (once per process). argc must outlive the runtime.
 void InitGuiRuntime(int& argc, char** argv);
 // Closes every window and destroys the application object.

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,6 +145,23 @@ TEST_F(StartupTest, SpecialFilesInTheProgramFolderAreNotRead)
     EXPECT_EQ(*code, 0);
     ExpectFoldersAndSettings();
     EXPECT_TRUE(fs::is_fifo(folder / "customfootprintToIgnore.txt"));
+}
+
+// No X display: one plain line on standard error and a failure exit code, instead of the GUI
+// runtime's abort; nothing is created in the program folder.
+TEST_F(StartupTest, WithoutADisplayItSaysSoAndFails)
+{
+    const fs::path err = fs::path(scratch_.Path()) / "stderr";
+    for (const std::string display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+        SCOPED_TRACE(display);
+        const std::string command = "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY " + display + " '" + exe_.string()
+            + "' >/dev/null 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(testsupport::ReadWholeFile(err.string()), "cannot open the display\n");
+        EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "Sites"));
+    }
 }
 
 } // namespace
