@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
+#include "tools/downloader_child.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,16 +83,12 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<core::STRDatosURL>& list)
 {
-    platform::ChildProcessSpec spec;
-    spec.argv.reserve(arguments.size() + 1);
-    spec.argv.push_back(DownloaderPath());
-    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-    spec.workingFolder = core::ProgramDir;
-    // An English log with plain quotes, whatever the user's language.
-    spec.setEnvironment = {{"LC_ALL", "C"}};
-    spec.unsetEnvironment = {"LANGUAGE"};
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(DownloaderPath());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     platform::ChildProcess child;
-    if (!child.Start(spec))
+    if (!child.Start(tools::DownloaderChildSpec(std::move(argv), core::ProgramDir)))
         return;
     DownloaderLogParser parser;
     DownloadedPagesState state;

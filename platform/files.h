@@ -46,6 +46,11 @@ bool WriteTextFile(std::string_view path, std::string_view text);
 // either the old or the new contents, never a part.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
+// A path that names an empty regular file which nobody can write to, for as long as this
+// process runs, on no disk (a sealed file in memory, reached through /proc): for programs that
+// must be told to read a settings file of nothing. "" when the system cannot make one.
+std::string EmptyFilePath();
+
 // The folder of the running executable, ending in "/".
 std::string ProgramDirectory();
 // The user's temporary folder ($TMPDIR, else /tmp), ending in "/".

@@ -132,6 +132,17 @@ TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten) {
     EXPECT_EQ(ReadTextFile(dir.File("fifo"), SmallTextFileLimit), "new");
 }
 
+TEST(Files, EmptyFileStaysEmpty) {
+    const std::string path = EmptyFilePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(EmptyFilePath(), path);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FileSize(path), 0);
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_FALSE(WriteTextFile(path, "verbose = off\n")); // sealed against every change
+    EXPECT_EQ(FileSize(path), 0);
+}
+
 TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     const testsupport::TempDir dir;
     ASSERT_TRUE(WriteTextFile(dir.File("cfg"), "old contents"));
