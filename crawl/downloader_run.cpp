@@ -48,7 +48,9 @@ void EndStrayDownloaders()
 
 void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state)
 {
-    if (!IsDirectlyIn(page.File, state.outputDir))
+    // The run's own log file lies in the same folder; no page may name it, or the crawl would
+    // delete it.
+    if (!IsDirectlyIn(page.File, state.outputDir) || core::CrawlJob.LogFile.Holds(page.File))
         return;
     if (core::GetUrlHost(core::StartUrlNormalized) != core::GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);

@@ -61,6 +61,12 @@ bool OutputFile::Write(std::string_view bytes) {
     return true;
 }
 
+bool OutputFile::Holds(std::string_view path) const {
+    struct stat held {}, named {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(std::string(path).c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 void OutputFile::Close() {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));

@@ -21,6 +21,8 @@ public:
     // Creates the file only when nothing of that name exists yet.
     bool CreateNew(std::string_view path);
     bool IsOpen() const { return fd_ >= 0; }
+    // Whether `path` names the file held open here (under any name that leads to it).
+    bool Holds(std::string_view path) const;
     // Writes all bytes; false on a write error or when no file is open.
     bool Write(std::string_view bytes);
     void Close();

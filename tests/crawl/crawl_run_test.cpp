@@ -229,6 +229,31 @@ TEST_F(CrawlRunTest, HostThatCannotNameAFolderIsRefused)
     }
 }
 
+// A site whose status text holds what looks like the downloader's own lines: a request of
+// another host that saved the run's log file, and a refused page that saved another page's
+// file. The log survives, no other page is deleted, and no record names those requests.
+TEST_F(CrawlRunTest, StatusTextOfASiteRecordsAndDeletesNothing)
+{
+    const std::string site = SiteFolder("127.0.0.1");
+    testsupport::LocalServerOptions hostile;
+    hostile.reason = "OK --2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
+                     "2024-01-01 00:00:00 (1 MB/s) - '" + site + "$LOGS_127.0.0.1.txt' saved [1/1] "
+                     "--2024-01-01 00:00:01--  http://127.0.0.1/fake Length: 1 [application/pdf] "
+                     "2024-01-01 00:00:01 (1 MB/s) - '" + site + "other.html' saved [1/1]";
+    testsupport::LocalServer server(hostile);
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/raw/reason/"));
+
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    ASSERT_FALSE(file.empty()); // the log file is there, whole
+    EXPECT_EQ(WithoutTime(file[0]), "[START OF SCRAPER]");
+    EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
+    EXPECT_EQ(handedOver_, (std::vector<std::string>{server.Url("/raw/reason/"), server.Url("/raw/reason/other.html")}));
+    EXPECT_EQ(FilesIn(site), (std::set<std::string>{"$LOGS_127.0.0.1.txt", "index.html", "other.html"}));
+    for (const std::string& line : LinesStartingWith(file, "[ADDED] "))
+        EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/raw/reason/"))) << line;
+}
+
 class CrawlCancelTest : public CrawlRunTest {
 protected:
     // A blog large enough that the downloader is still running when a button is clicked.
