@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view UrlPatternText =
     R"((?:(?:https?|ftp|file):\/\/|www\.|ftp\.)(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[-A-Z0-9+&@#\/%=~_|$?!:,.])*(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[A-Z0-9+&@#\/%=~_|$]))";
-constexpr std::string_view SavedFilePatternText = R"(\s-\s'(?P<fichero>(.*?))'\ssaved)";
+// The path between the quotes is read as the downloader writes it: a quote inside it stands
+// escaped ("\\'"), so the first quote that is not escaped closes it.
+constexpr std::string_view SavedFilePatternText = R"(\s-\s'(?P<fichero>((?:[^'\\]|\\.)*))'\ssaved)";
 constexpr std::string_view ContentTypePatternText = R"(Length.*?\[(?P<filetype>([^\]]+))\])";
 
 // "--YYYY-MM-DD HH:MM:SS--  ": what opens every request line of the verbose log.
@@ -134,7 +136,7 @@ std::string FindPageFile(const DownloaderLogParser& parser, std::string_view pag
         if (!m || group < 0 || !line.substr(m->end()).starts_with(" ["))
             continue;
         consumed = start + m->end() + 2;
-        return Trimmed(m->Group(line, static_cast<std::size_t>(group)));
+        return UnescapeDownloaderPath(Trimmed(m->Group(line, static_cast<std::size_t>(group))));
     }
     return {};
 }
@@ -184,6 +186,42 @@ std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t
             return *at;
     }
     return std::string_view::npos;
+}
+
+std::string UnescapeDownloaderPath(std::string_view quoted)
+{
+    std::string path;
+    path.reserve(quoted.size());
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != '\\' || i + 1 == quoted.size()) {
+            path += quoted[i];
+            continue;
+        }
+        const char next = quoted[i + 1];
+        if (next >= '0' && next <= '7') {
+            unsigned value = 0;
+            std::size_t digits = 0;
+            for (; digits < 3 && i + 1 + digits < quoted.size(); ++digits) {
+                const char d = quoted[i + 1 + digits];
+                if (d < '0' || d > '7')
+                    break;
+                value = value * 8 + static_cast<unsigned>(d - '0');
+            }
+            path += static_cast<char>(value & 0xFF);
+            i += digits;
+            continue;
+        }
+        static constexpr std::string_view from = "\\'\"?abfnrtv";
+        static constexpr std::string_view to = "\\'\"?\a\b\f\n\r\t\v";
+        const std::size_t known = from.find(next);
+        if (known == std::string_view::npos) {
+            path += '\\'; // not an escape of the downloader's: both characters stay
+            continue;
+        }
+        path += to[known];
+        ++i;
+    }
+    return path;
 }
 
 void FeedDownloaderLog(DownloaderLogParser& parser, std::string_view bytes, bool saveResults,

@@ -33,7 +33,13 @@ std::string FindSavedFileName(std::string_view text);
 std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
                             std::size_t from = 0);
 
-// A page that the downloader saved: its URL, content type and saved file's path, as logged.
+// A path as the downloader quotes it in its log, its escapes undone: "\\", "\'", the other C
+// escapes it writes ("\t", "\n" ...) and octal byte values ("caf\303\251" is "café" in
+// UTF-8). A backslash before anything else stays as it is.
+std::string UnescapeDownloaderPath(std::string_view quoted);
+
+// A page that the downloader saved: its URL and content type as logged, and the saved file's
+// path with the log's escapes undone (the file's name as bytes, not always valid UTF-8).
 struct DownloadedPage {
     std::string Url;
     std::string Type;

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
+#include "platform/utf8.h"
 #include "tools/downloader_child.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
     if (folder.empty() || !path.starts_with(folder))
         return false;
     const std::string_view name = path.substr(folder.size());
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }
 
 } // namespace
@@ -56,8 +58,10 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
         platform::DeleteFile(page.File);
         return;
     }
-    // The log view shows the line while the pause below runs.
-    std::future<void> shown = core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File);
+    // The log view shows the line while the pause below runs. A file name is bytes; the log is
+    // UTF-8.
+    std::future<void> shown =
+        core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + platform::RepairUtf8(page.File));
     core::STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);

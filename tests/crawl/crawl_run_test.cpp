@@ -229,6 +229,58 @@ TEST_F(CrawlRunTest, HostThatCannotNameAFolderIsRefused)
     }
 }
 
+// A program folder whose name the downloader's log writes with escapes: a non-ASCII letter,
+// an apostrophe and a backslash.
+class OddProgramFolderTest : public CrawlRunTest {
+protected:
+    void SetUp() override
+    {
+        dir_ /= "caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b";
+        std::filesystem::create_directories(dir_);
+        CrawlRunTest::SetUp();
+    }
+    // Every page handed on names a file that is there.
+    void ExpectHandedOverFilesExist()
+    {
+        ASSERT_EQ(handedOverFiles_.size(), handedOver_.size());
+        for (const std::string& file : handedOverFiles_)
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+};
+
+TEST_F(OddProgramFolderTest, CrawlsTheTestBlogAsAnyOther)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(12));
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/"));
+    const std::vector<std::string> added = LinesStartingWith(Lines(LogFileText("127.0.0.1")), "[ADDED] ");
+    EXPECT_GT(added.size(), 10u);
+    EXPECT_EQ(static_cast<std::int64_t>(added.size()), core::CrawlJob.Added.load());
+    for (const std::string& line : added)
+        EXPECT_NE(line.find(", [TEMPFILE]" + SiteFolder("127.0.0.1")), std::string::npos) << line;
+    // The PDF page is dropped with its file; every other page is handed on.
+    EXPECT_EQ(handedOver_.size(), added.size() - 1);
+    EXPECT_FALSE(Contains(handedOver_, server.Url("/download/guide/")));
+    ExpectHandedOverFilesExist();
+    EXPECT_EQ(FilesIn(SiteFolder("127.0.0.1")).size(), handedOver_.size() + 1);
+}
+
+TEST_F(OddProgramFolderTest, FilesNamedWithEscapesAreRecordedAndDeletedByTheirRealNames)
+{
+    testsupport::LocalServer server;
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/raw/names/"));
+    EXPECT_EQ(server.CountRequests("/raw/names/caf%C3%A9-doc"), 1u);
+    EXPECT_EQ(server.CountRequests("/raw/names/o'brien"), 1u); // reached as localhost
+    // The PDF is refused and another host's page is not kept: both files are gone.
+    EXPECT_EQ(FilesIn(SiteFolder("127.0.0.1")),
+              (std::set<std::string>{"$LOGS_127.0.0.1.txt", "index.html", "it's", "back\\slash"}));
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/it")));       // the URL ends at the apostrophe
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/back%5Cslash")));
+    EXPECT_EQ(handedOver_.size(), 3u);
+    ExpectHandedOverFilesExist();
+}
+
 // A site whose status text holds what looks like the downloader's own lines: a request of
 // another host that saved the run's log file, and a refused page that saved another page's
 // file. The log survives, no other page is deleted, and no record names those requests.

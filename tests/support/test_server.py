@@ -40,9 +40,15 @@ Raw routes (for the HTTP client's tests):
                             the headers announcing K + 1000 bytes and K bytes, then stalls
   /raw/echo                 text/plain: the request line, then every request header "Name: value"
 
-Raw routes that make a hostile site for a crawl (HTML pages with relative links):
+Raw routes that make a hostile or unusual site for a crawl (HTML pages with relative links):
   /raw/reason/              "200 " and the --reason text as its status line; links to other.html
   /raw/reason/other.html    a page
+  /raw/names/               links to pages whose file names the downloader's log writes escaped:
+  /raw/names/caf%C3%A9-doc  application/pdf
+  /raw/names/it's           a page
+  /raw/names/back%5Cslash   a page
+  /raw/names/go/o'brien     302 to the same server under its other host name (localhost), /raw/names/o'brien
+  /raw/names/o'brien        a page
 
 The blog (--blog), a WordPress-like site whose own address is http://127.0.0.1:PORT (links
 are absolute, as WordPress writes them):
@@ -656,8 +662,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply_without_length(pattern_bytes(number), send_body)
         elif name == "reason" and len(parts) == 2:
             self.html_page(200, 'Status text <a href="other.html">other</a>', send_body, reason=self.server.reason)
-        elif name == "reason" and parts[2:] == ["other.html"]:
+        elif name in ("reason", "names") and parts[2:] in (["other.html"], ["it's"], ["back\\slash"], ["o'brien"]):
             self.html_page(200, "A page named " + parts[2], send_body)
+        elif name == "names" and len(parts) == 2:
+            links = "".join('<a href="%s">%s</a> ' % (href, href) for href in
+                            ("caf%C3%A9-doc", "it's", "back%5Cslash", "go/o'brien"))
+            self.html_page(200, "Names " + links, send_body)
+        elif name == "names" and parts[2:] == ["café-doc"]:
+            self.reply(200, {"Content-Type": "application/pdf"}, PDF_BYTES, send_body)
+        elif name == "names" and parts[2:] == ["go", "o'brien"]:
+            other = "http://localhost:%d/raw/names/o'brien" % self.server.server_address[1]
+            self.reply(302, {"Location": other, "Content-Type": "text/plain"}, b"moved\n", send_body)
         elif name == "echo" and len(parts) == 2:
             lines = [self.requestline] + ["%s: %s" % (k, v) for k, v in self.headers.items()]
             self.reply(200, {"Content-Type": "text/plain; charset=UTF-8"},
