@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -119,7 +118,7 @@ TEST_F(FilterFileTest, MissingFileOrFolderGivesBuiltInList)
 }
 
 // A filter file that is a FIFO, a device or far too large gives the built-in list at once, and
-// saving over the FIFO neither waits for a reader nor replaces it.
+// saving over the FIFO does not wait for a reader: the list takes the name over.
 TEST_F(FilterFileTest, SpecialOrHugeFileGivesBuiltInList)
 {
     app::LoadUrlFilters(1);
@@ -134,7 +133,7 @@ TEST_F(FilterFileTest, SpecialOrHugeFileGivesBuiltInList)
     testsupport::MakeHostileFile(PathOf("customfootprintToIgnore.txt"), testsupport::HostileFile::Fifo);
     core::UrlFilterText = "/a/";
     app::SaveUrlFilters();
-    EXPECT_TRUE(std::filesystem::is_fifo(PathOf("customfootprintToIgnore.txt")));
+    EXPECT_EQ(ReadFile("customfootprintToIgnore.txt"), "/a/");
 }
 
 TEST_F(FilterFileTest, UseDefaultIgnoresTheFile)
