@@ -131,7 +131,8 @@ std::string FindPageFile(const DownloaderLogParser& parser, std::string_view pag
             break;
         if (!MatchesShape(page, start, CompletionShape))
             continue;
-        const std::string_view line = page.substr(start, LineEnd(parser.LineStarts, start, page.size()) - start);
+        const std::size_t end = LineEnd(parser.LineStarts, start, page.size());
+        const std::string_view line = page.substr(start, end - start);
         const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(SavedFilePattern, line);
         if (!m || group < 0 || !line.substr(m->end()).starts_with(" ["))
             continue;
@@ -179,10 +180,13 @@ std::string FindSavedFileName(std::string_view text)
     return GroupText(SavedFilePattern, text, "fichero");
 }
 
-std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts, std::size_t from)
+std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                            std::size_t from)
 {
-    for (auto at = std::lower_bound(lineStarts.begin(), lineStarts.end(), from); at != lineStarts.end(); ++at) {
-        if (MatchesShape(text, *at, RequestShape) && StartsWithUrlPrefix(text.substr(*at + RequestShape.size())))
+    for (auto at = std::lower_bound(lineStarts.begin(), lineStarts.end(), from); at != lineStarts.end();
+         ++at) {
+        if (MatchesShape(text, *at, RequestShape) &&
+            StartsWithUrlPrefix(text.substr(*at + RequestShape.size())))
             return *at;
     }
     return std::string_view::npos;
