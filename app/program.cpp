@@ -25,6 +25,8 @@
 #include "tools/usage_ping.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -85,6 +87,11 @@ void LoadProgramImages()
 
 void Main(int& argc, char** argv)
 {
+    // Without a display the GUI runtime would abort with its own message; say it plainly.
+    if (!platform::GuiDisplayAvailable(argc, argv)) {
+        std::fputs("cannot open the display\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
     platform::InitGuiRuntime(argc, argv);
     core::ResetCrawlJob();
     SetUpProgramFolders();

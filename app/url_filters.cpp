@@ -27,7 +27,7 @@ void LoadUrlFilters(std::int8_t useDefault)
     const std::string path = core::ProgramDir + FilterFileName;
     if (useDefault == 0 && platform::FileExists(path)) {
         core::UrlFilterText.clear();
-        if (std::optional<std::string> read = platform::ReadTextFile(path)) {
+        if (std::optional<std::string> read = platform::ReadTextFile(path, platform::SmallTextFileLimit)) {
             std::string& text = *read;
             // The list ends at a NUL character, as a text read up to its terminator would.
             const std::size_t nul = text.find('\0');

@@ -36,7 +36,8 @@ bool IsPlainFileName(std::string_view name)
         && name != "." && name != "..";
 }
 
-// The whole of ProgramDir + name + ".lang", or nothing when it is missing, empty or unreadable.
+// The whole of ProgramDir + name + ".lang", or nothing when it is missing, empty, unreadable or
+// not a regular file of a language text's size.
 bool ReadLanguageFile(const std::string& name, std::string& text)
 {
     if (!IsPlainFileName(name))
@@ -44,7 +45,7 @@ bool ReadLanguageFile(const std::string& name, std::string& text)
     const std::string path = ProgramDir + name + ".lang";
     if (platform::FileSize(path) <= 0)
         return false;
-    std::optional<std::string> content = platform::ReadTextFile(path);
+    std::optional<std::string> content = platform::ReadTextFile(path, platform::SmallTextFileLimit);
     if (!content)
         return false;
     if (const auto nul = content->find('\0'); nul != std::string::npos)

@@ -117,7 +117,8 @@ bool SaveSettings()
 
 void LoadSettings(int languageOnly)
 {
-    const std::optional<std::string> text = platform::ReadTextFile(SettingsPath());
+    const std::optional<std::string> text =
+        platform::ReadTextFile(SettingsPath(), platform::SmallTextFileLimit);
     if (!text)
         return;
     for (const std::string& raw : SplitSettingsLines(*text)) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crawl {
 
@@ -24,11 +25,21 @@ std::string FindFirstUrl(std::string_view text);
 std::string FindContentType(std::string_view text);
 std::string FindSavedFileName(std::string_view text);
 
-// Byte offset of the first request line ("--", date and time, "--", two spaces, a URL) at or
-// after `from`, in log text whose line breaks have become spaces; npos when there is none.
-std::size_t FindRequestLine(std::string_view text, std::size_t from = 0);
+// Byte offset of the first request line ("--", date and time, "--", two spaces, a URL) that
+// begins at one of `lineStarts` (ascending offsets where lines of the log began) at or after
+// `from`, in log text whose line breaks have become spaces; npos when there is none. The
+// downloader copies a server's status text into its log, so only where its own lines begin
+// does text count as one of its lines.
+std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                            std::size_t from = 0);
 
-// A page that the downloader saved: its URL, content type and saved file's path, as logged.
+// A path as the downloader quotes it in its log, its escapes undone: "\\", "\'", the other C
+// escapes it writes ("\t", "\n" ...) and octal byte values ("caf\303\251" is "café" in
+// UTF-8). A backslash before anything else stays as it is.
+std::string UnescapeDownloaderPath(std::string_view quoted);
+
+// A page that the downloader saved: its URL and content type as logged, and the saved file's
+// path with the log's escapes undone (the file's name as bytes, not always valid UTF-8).
 struct DownloadedPage {
     std::string Url;
     std::string Type;
@@ -40,6 +51,8 @@ struct DownloadedPage {
 // The parser state of one downloader run.
 struct DownloaderLogParser {
     std::string Pending; // log text not yet consumed
+    std::vector<std::size_t> LineStarts; // offsets in Pending where lines of the log began
+    bool AtLineStart = true;             // the next byte of the log begins a line
     std::string FoundUrl;
     std::string FoundType;
     std::string FoundFile;
@@ -50,7 +63,8 @@ struct DownloaderLogParser {
 // discarded; otherwise every page completed by this chunk goes to onPage, in log order.
 // A page begins at its request line and ends at its completion line ("' saved ["); a request
 // that saves nothing (an error page, a redirection) ends at the next request line and yields
-// nothing.
+// nothing. Request, "Length" and completion lines count only where they begin a line of the
+// log: text that a server put inside one of the downloader's lines starts nothing.
 void FeedDownloaderLog(DownloaderLogParser& parser, std::string_view bytes, bool saveResults,
                        const std::function<void(DownloadedPage&&)>& onPage);
 

@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
+#include "platform/utf8.h"
+#include "tools/downloader_child.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +32,8 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
     if (folder.empty() || !path.starts_with(folder))
         return false;
     const std::string_view name = path.substr(folder.size());
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }
 
 } // namespace
@@ -47,14 +50,18 @@ void EndStrayDownloaders()
 
 void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state)
 {
-    if (!IsDirectlyIn(page.File, state.outputDir))
+    // The run's own log file lies in the same folder; no page may name it, or the crawl would
+    // delete it.
+    if (!IsDirectlyIn(page.File, state.outputDir) || core::CrawlJob.LogFile.Holds(page.File))
         return;
     if (core::GetUrlHost(core::StartUrlNormalized) != core::GetUrlHost(page.Url)) {
         platform::DeleteFile(page.File);
         return;
     }
-    // The log view shows the line while the pause below runs.
-    std::future<void> shown = core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + page.File);
+    // The log view shows the line while the pause below runs. A file name is bytes; the log is
+    // UTF-8.
+    std::future<void> shown =
+        core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + platform::RepairUtf8(page.File));
     core::STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);
@@ -82,16 +89,12 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<core::STRDatosURL>& list)
 {
-    platform::ChildProcessSpec spec;
-    spec.argv.reserve(arguments.size() + 1);
-    spec.argv.push_back(DownloaderPath());
-    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-    spec.workingFolder = core::ProgramDir;
-    // An English log with plain quotes, whatever the user's language.
-    spec.setEnvironment = {{"LC_ALL", "C"}};
-    spec.unsetEnvironment = {"LANGUAGE"};
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(DownloaderPath());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     platform::ChildProcess child;
-    if (!child.Start(spec))
+    if (!child.Start(tools::DownloaderChildSpec(std::move(argv), core::ProgramDir)))
         return;
     DownloaderLogParser parser;
     DownloadedPagesState state;

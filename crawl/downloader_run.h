@@ -28,8 +28,8 @@ struct DownloadedPagesState {
 // A page the log reader found: a page of the start URL's host becomes a record of the list,
 // with its "[ADDED] " line and count, and a pause of 10 ms that paces the log view; the saved
 // file of a page of another host is deleted. A page whose file does not lie directly in the
-// output folder is passed over: its path comes from log text that a site can shape, and the
-// crawl deletes the files of its records.
+// output folder, or is the run's log file, is passed over: its path comes from log text that a
+// site can shape, and the crawl deletes the files of its records.
 void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state);
 
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel

@@ -1,6 +1,7 @@
 // The downloader log parser on arbitrary bytes (a site controls the URLs and file names that
-// the log shows): no crash, no sanitizer report, valid UTF-8 in every page found, and the
-// same pages whether the log arrives whole or in pieces of the sizes the first byte chooses.
+// the log shows): no crash, no sanitizer report, valid UTF-8 in every URL and type found (a
+// file's path is its name's bytes), and the same pages whether the log arrives whole or in
+// pieces of the sizes the first byte chooses.
 #include "crawl/downloader_log.h"
 #include "platform/utf8.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::vector<crawl::DownloadedPage> whole = Parse(log, log.size() + 1);
     for (const crawl::DownloadedPage& page : whole) {
-        Check(platform::IsValidUtf8(page.Url) && platform::IsValidUtf8(page.Type) && platform::IsValidUtf8(page.File));
+        Check(platform::IsValidUtf8(page.Url) && platform::IsValidUtf8(page.Type));
         Check(!page.Url.empty() && !page.Type.empty() && !page.File.empty());
     }
     // Invalid UTF-8 is repaired per read, so only valid input must be independent of the cuts.

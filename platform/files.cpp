@@ -66,12 +66,17 @@ bool DeleteFile(std::string_view path) {
     return ::unlink(p.c_str()) == 0;
 }
 
-std::optional<std::string> ReadFileBytes(std::string_view path) {
-    Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
+std::optional<std::string> ReadFileBytes(std::string_view path, std::int64_t maxBytes) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked on
+    // the open descriptor, so the file cannot be swapped between check and read.
+    Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0)
         return std::nullopt;
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode) || ::flock(file.fd, LOCK_SH | LOCK_NB) != 0)
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(file.fd, LOCK_SH | LOCK_NB) != 0)
+        return std::nullopt;
+    const bool limited = maxBytes != AnySize;
+    if (limited && st.st_size > maxBytes)
         return std::nullopt;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -85,12 +90,14 @@ std::optional<std::string> ReadFileBytes(std::string_view path) {
         if (n == 0)
             break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (limited && static_cast<std::int64_t>(bytes.size()) > maxBytes)
+            return std::nullopt; // grew while being read
     }
     return bytes;
 }
 
-std::optional<std::string> ReadTextFile(std::string_view path) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
+std::optional<std::string> ReadTextFile(std::string_view path, std::int64_t maxBytes) {
+    std::optional<std::string> bytes = ReadFileBytes(path, maxBytes);
     if (bytes && !IsValidUtf8(*bytes))
         *bytes = RepairUtf8(*bytes);
     return bytes;

@@ -28,15 +28,28 @@ bool DeleteFile(std::string_view path);
 // sub-folders and their contents stay. Returns the number deleted; failures are skipped.
 std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep = {});
 
-// The whole file as bytes; nothing when it cannot be opened or another writer holds it.
-std::optional<std::string> ReadFileBytes(std::string_view path);
+// No limit on the size of a file read.
+inline constexpr std::int64_t AnySize = -1;
+// The limit for the program's own small text files (settings, language texts, URL filters):
+// a larger file is not one of them, and reading it could exhaust memory.
+inline constexpr std::int64_t SmallTextFileLimit = std::int64_t{4} * 1024 * 1024;
+
+// The whole file as bytes; nothing when it cannot be opened, another writer holds it, it is
+// not a regular file (a folder, a FIFO, a device: never waited on) or it holds more than
+// maxBytes (when maxBytes is not AnySize).
+std::optional<std::string> ReadFileBytes(std::string_view path, std::int64_t maxBytes = AnySize);
 // The whole file as valid UTF-8 (invalid sequences become U+FFFD; a byte-order mark stays).
-std::optional<std::string> ReadTextFile(std::string_view path);
+std::optional<std::string> ReadTextFile(std::string_view path, std::int64_t maxBytes = AnySize);
 // Creates or empties the file and writes the text as it is (UTF-8, no byte-order mark added).
 bool WriteTextFile(std::string_view path, std::string_view text);
 // Writes a temporary file in the same folder and renames it over `path`, so a reader sees
 // either the old or the new contents, never a part.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// A path that names an empty regular file which nobody can write to, for as long as this
+// process runs, on no disk (a sealed file in memory, reached through /proc): for programs that
+// must be told to read a settings file of nothing. "" when the system cannot make one.
+std::string EmptyFilePath();
 
 // The folder of the running executable, ending in "/".
 std::string ProgramDirectory();

@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ std::string ProgramDirectory() {
     if (exe.empty())
         return "./";
     return exe.substr(0, exe.rfind('/') + 1);
+}
+
+std::string EmptyFilePath() {
+    static const std::string path = [] {
+        const int fd = ::memfd_create("empty", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0)
+            return std::string();
+        // Kept open (and so existing) until the process ends.
+        if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+            ::close(fd);
+            return std::string();
+        }
+        return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    }();
+    return path;
 }
 
 std::string TempDirectory() {

@@ -20,6 +20,10 @@ namespace platform {
 
 // ---------------------------------------------------------------------------- runtime
 
+// Whether the GUI runtime can start: false when it would need an X display (the default
+// platform, or "xcb" chosen by QT_QPA_PLATFORM or -platform) and none can be opened (the
+// runtime would abort). Another platform chosen, or a Wayland session, is left to the runtime.
+bool GuiDisplayAvailable(int argc, char** argv);
 // Creates the application object (once per process). argc must outlive the runtime.
 void InitGuiRuntime(int& argc, char** argv);
 // Closes every window and destroys the application object.
@@ -167,7 +171,8 @@ void InsertEditorLineAtTop(int gadget, const std::string& line);
 // The same without waiting for the GUI thread (see PostToGuiThread).
 std::future<void> PostEditorLineAtTop(int gadget, std::string line);
 // State: check box and option 1/0; combo box selected index (-1: none); spin field value;
-// panel current tab; progress bar value.
+// panel current tab; progress bar value. A spin field or progress bar shows a value outside
+// its range as the nearest end of the range.
 void SetGadgetState(int gadget, std::int64_t state);
 std::int64_t GetGadgetState(int gadget);
 

@@ -376,7 +376,7 @@ bool IsGadgetHidden(int gadget)
 
 void GadgetToolTip(int gadget, const std::string& text)
 {
-    WithGadget(gadget, [&](GadgetRecord& r) { r.widget->setToolTip(ToQString(text)); });
+    WithGadget(gadget, [&](GadgetRecord& r) { r.widget->setToolTip(PlainToolTip(ToQString(text))); });
 }
 
 void SetActiveGadget(int gadget)

@@ -124,6 +124,13 @@ QColor ToQColor(Colorref color);
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 
+// Every text the program shows is plain text. Qt guesses rich text from the text itself, so a
+// tooltip (whose format cannot be set) gets the text escaped in a frame that keeps its blanks
+// and line breaks; empty stays empty (no tooltip).
+QString PlainToolTip(const QString& text);
+// A text as a label or box with the given format shows it (rich text reduced to what is seen).
+QString DisplayedText(const QString& text, Qt::TextFormat format);
+
 // The image with that number, or nullptr.
 const QImage* ImageByNumber(int image);
 

@@ -42,7 +42,8 @@ std::string IconName(QMessageBox::Icon icon)
 void PressWhenShown(QMessageBox& box)
 {
     QTimer::singleShot(0, &box, [&box] {
-        MessageBoxLook look{gui_detail::FromQString(box.windowTitle()), gui_detail::FromQString(box.text()),
+        MessageBoxLook look{gui_detail::FromQString(box.windowTitle()),
+                            gui_detail::FromQString(gui_detail::DisplayedText(box.text(), box.textFormat())),
                             IconName(box.icon()), {}};
         for (QAbstractButton* button : box.buttons())
             look.buttons.push_back(gui_detail::FromQString(button->text().remove(QLatin1Char('&'))));
@@ -87,6 +88,7 @@ int ShowBox(const std::string& title, const std::string& text, unsigned flags)
         return yesNo ? MessageResultNo : MessageResultOk;
     QMessageBox box(IconOf(flags), gui_detail::ToQString(title), BoxText(text),
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // a file name or address in the text is shown as written
     if (yesNo) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

@@ -98,6 +98,13 @@ std::string FromQString(const QString& text)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
+QString PlainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 } // namespace gui_detail
 
 using namespace gui_detail;

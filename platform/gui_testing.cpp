@@ -7,7 +7,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace platform {
 namespace {
@@ -28,6 +31,20 @@ void PostClick(QWidget* target, QPoint at)
 }
 
 } // namespace
+
+namespace gui_detail {
+
+QString DisplayedText(const QString& text, Qt::TextFormat format)
+{
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+} // namespace gui_detail
 
 using namespace gui_detail;
 
@@ -90,6 +107,35 @@ void SimulateComboChoice(int gadget, int index)
             emit combo->activated(index);
         },
         Qt::QueuedConnection);
+}
+
+std::string ShownToolTipText(int gadget)
+{
+    return OnGui([&]() -> std::string {
+        GadgetRecord* record = FindGadget(gadget);
+        if (record == nullptr)
+            return {};
+        // The tip is a top-level label of Qt's own; an earlier one is put away at once (Qt
+        // would fade it out later), so only this gadget's tip can be seen.
+        const auto visibleTip = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    return qobject_cast<QLabel*>(top);
+            return static_cast<QLabel*>(nullptr);
+        };
+        if (QLabel* earlier = visibleTip())
+            earlier->hide();
+        QWidget* widget = record->widget;
+        const QPoint at = widget->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &hover);
+        QLabel* tip = visibleTip();
+        if (tip == nullptr)
+            return {};
+        const std::string shown = FromQString(DisplayedText(tip->text(), tip->textFormat()));
+        tip->hide();
+        return shown;
+    });
 }
 
 bool GrabWindowToPng(int window, const std::string& path)

@@ -15,7 +15,7 @@ void SetMessageBoxAutoAnswer(MessageBoxAnswer answer);
 // press ("OK", "Yes" or "No"). For testing the boxes themselves (empty: no hook).
 struct MessageBoxLook {
     std::string title;
-    std::string text;                 // as shown: line breaks as LF
+    std::string text;                 // as shown (rich text as it reads): line breaks as LF
     std::string icon;                 // "error", "question", "warning", "information" or ""
     std::vector<std::string> buttons; // as the box lists them
 };
@@ -38,6 +38,10 @@ void SimulateWindowClick(int window, int x, int y);    // on the window's surfac
 void SimulateCloseRequest(int window);
 void SimulateUserResize(int window, int innerWidth, int innerHeight);
 void SimulateComboChoice(int gadget, int index);       // as if the user picked the item
+
+// The gadget's tooltip as it shows when the pointer rests on the gadget, read from the tip
+// on screen ("" when none shows).
+std::string ShownToolTipText(int gadget);
 
 // Renders the window (offscreen too) into a PNG file.
 bool GrabWindowToPng(int window, const std::string& path);

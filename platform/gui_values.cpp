@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace platform {
 namespace gui_detail {
 namespace {
@@ -149,18 +151,23 @@ void SetGadgetState(int gadget, std::int64_t state)
             combo->setCurrentIndex(state >= 0 && state < combo->count() ? int(state) : -1);
             break;
         }
-        case GadgetKind::Spin:
-            static_cast<QSpinBox*>(widget)->setValue(int(state));
+        case GadgetKind::Spin: {
+            // Clamped before it is narrowed: a value beyond int would wrap (2^32 showed 0).
+            auto* spin = static_cast<QSpinBox*>(widget);
+            spin->setValue(int(std::clamp<std::int64_t>(state, spin->minimum(), spin->maximum())));
             break;
+        }
         case GadgetKind::Panel: {
             auto* panel = static_cast<QTabWidget*>(widget);
             if (state >= 0 && state < panel->count())
                 panel->setCurrentIndex(int(state));
             break;
         }
-        case GadgetKind::ProgressBar:
-            static_cast<QProgressBar*>(widget)->setValue(int(state));
+        case GadgetKind::ProgressBar: {
+            auto* bar = static_cast<QProgressBar*>(widget);
+            bar->setValue(int(std::clamp<std::int64_t>(state, bar->minimum(), bar->maximum())));
             break;
+        }
         default:
             break;
         }

@@ -283,9 +283,11 @@ HttpFileResult HttpGetToFile(const std::string& url, const std::string& path)
     return TransferToFile(url, path, nullptr, nullptr, nullptr);
 }
 
-HttpDownload::HttpDownload(std::string url, std::string path)
-    : url_(std::move(url)), path_(std::move(path)), thread_([this] { Run(); })
+HttpDownload::HttpDownload(std::string url, std::string path) : url_(std::move(url)), path_(std::move(path))
 {
+    if (!thread_.Start([this] { Run(); })) {
+        state_.store(HttpDownloadState::Failed, std::memory_order_release);
+    }
 }
 
 HttpDownload::~HttpDownload()
@@ -296,9 +298,7 @@ HttpDownload::~HttpDownload()
 
 void HttpDownload::Wait()
 {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    thread_.Wait();
 }
 
 void HttpDownload::Run()

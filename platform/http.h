@@ -5,10 +5,11 @@
 // request headers, certificate checks on. A transfer that receives nothing for 60 s fails (a
 // stalled server must not hold the program), and a reply held in memory may not exceed
 // 100 MiB (headers and body together). Safe to use from several threads at once.
+#include "platform/thread.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace platform {
 
@@ -48,7 +49,8 @@ HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
 enum class HttpDownloadState { Running, Finished, Failed };
 
 // A GET request into a file as HttpGetToFile, carried out on a thread of its own. The caller
-// polls State(). Failed (no reply, reply cut off, file not writable, cancelled): the partial
+// polls State(). Failed (no reply, reply cut off, file not writable, cancelled, no thread to
+// run it on): the partial
 // temporary file is deleted and `path` left as it was before the state turns to Failed. Any
 // status code counts as Finished.
 // The destructor cancels a running transfer and waits for its thread.
@@ -77,7 +79,7 @@ private:
     std::atomic<std::int64_t> bytes_{0};
     std::atomic<long> status_{0};
     std::atomic<bool> cancel_{false};
-    std::thread thread_;
+    Thread thread_;
 };
 
 } // namespace platform

@@ -15,11 +15,14 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the file or empties an existing one. False when it cannot be created or is held.
+    // Creates the file or empties an existing one. False when it cannot be created, is held,
+    // or is not a regular file (a FIFO or a device of that name is left alone, never waited on).
     bool Create(std::string_view path);
     // Creates the file only when nothing of that name exists yet.
     bool CreateNew(std::string_view path);
     bool IsOpen() const { return fd_ >= 0; }
+    // Whether `path` names the file held open here (under any name that leads to it).
+    bool Holds(std::string_view path) const;
     // Writes all bytes; false on a write error or when no file is open.
     bool Write(std::string_view bytes);
     void Close();

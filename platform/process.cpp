@@ -7,10 +7,12 @@
 #include <type_traits>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <linux/close_range.h>
 
 extern char** environ;
 
@@ -45,21 +47,70 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return p;
 }
 
-// posix_spawn's attribute and file-action objects, released on every way out.
-struct SpawnSetup {
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_t actions;
-    SpawnSetup() {
-        posix_spawnattr_init(&attr);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
+// What the child needs between fork and exec, prepared before the fork: after it, in a
+// process with other threads, only async-signal-safe calls may be made.
+struct ChildSetup {
+    char* const* argv;
+    char* const* envp;
+    const char* workingFolder; // nullptr: the parent's
+    int output;                // write end of the output pipe
+    int failure;               // write end of the pipe that reports a failed start
+    bool endWithProgram;
+    pid_t parent;
 };
+
+// A descriptor moved above the standard ones, so that setting those up cannot overwrite it.
+int AboveStandard(int fd) {
+    return fd > 2 ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+}
+
+[[noreturn]] void Fail(int failure) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = ::write(failure, &error, sizeof error);
+    ::_exit(127);
+}
+
+// In the child: never returns.
+[[noreturn]] void BecomeChild(ChildSetup c) {
+    c.failure = AboveStandard(c.failure);
+    c.output = AboveStandard(c.output);
+    if (c.failure < 0 || c.output < 0)
+        ::_exit(127);
+    // Default handling of every signal (an ignored one would stay ignored across exec).
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &byDefault, nullptr);
+    if (c.endWithProgram) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            Fail(c.failure);
+        if (::getppid() != c.parent) // the program ended before the line above took effect
+            ::_exit(127);
+    }
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || (in != 0 && ::dup2(in, 0) < 0))
+        Fail(c.failure);
+    if (::dup2(c.output, 1) < 0)
+        Fail(c.failure);
+    const int err = ::open("/dev/null", O_WRONLY);
+    if (err < 0 || (err != 2 && ::dup2(err, 2) < 0))
+        Fail(c.failure);
+    if (c.workingFolder != nullptr && ::chdir(c.workingFolder) != 0)
+        Fail(c.failure);
+    // No other descriptor of this process reaches the program; the failure pipe stays open
+    // until the exec succeeds.
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        if (c.failure > 3)
+            ::close_range(3, static_cast<unsigned>(c.failure) - 1, 0);
+        ::close_range(static_cast<unsigned>(c.failure) + 1, ~0U, 0);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(c.argv[0], c.argv, c.envp);
+    Fail(c.failure);
+}
 
 } // namespace
 
@@ -78,33 +129,48 @@ bool ChildProcess::Start(const ChildProcessSpec& spec) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
-
-    SpawnSetup setup;
-    // The child starts with default signal handling and nothing blocked, whatever this
-    // process's threads have set up.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&setup.attr, &none);
-    posix_spawnattr_setsigdefault(&setup.attr, &all);
-    posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
-    // Descriptors opened elsewhere in this process without close-on-exec stay here.
-    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
-    if (!spec.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&setup.actions, spec.workingFolder.c_str());
+    int failurePipe[2];
+    if (::pipe2(failurePipe, O_CLOEXEC) != 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
 
     std::vector<std::string> args = spec.argv;
     std::vector<std::string> env = ChildEnvironment(spec);
     const std::vector<char*> argp = Pointers(args);
     const std::vector<char*> envp = Pointers(env);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, args[0].c_str(), &setup.actions, &setup.attr, argp.data(), envp.data());
+    const ChildSetup setup{argp.data(),
+                           envp.data(),
+                           spec.workingFolder.empty() ? nullptr : spec.workingFolder.c_str(),
+                           pipeFds[1],
+                           failurePipe[1],
+                           spec.endWithProgram,
+                           ::getpid()};
+    // Signals stay blocked across the fork, so that no handler of this process runs in the
+    // child before it has put every signal back to default handling.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        BecomeChild(setup);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(pipeFds[1]);
-    if (rc != 0) {
+    ::close(failurePipe[1]);
+    int childError = 0;
+    ssize_t n = -1;
+    if (pid > 0) {
+        // Ends at the exec (the pipe closes with it) or carries the error of a failed start.
+        do
+            n = ::read(failurePipe[0], &childError, sizeof childError);
+        while (n < 0 && errno == EINTR);
+    }
+    ::close(failurePipe[0]);
+    if (pid < 0 || n != 0) {
+        int status = 0;
+        while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
         ::close(pipeFds[0]);
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Child processes, started from an argument vector (never through a shell). The child's
 // standard input and error are /dev/null, its standard output a pipe that the parent reads;
-// no other descriptor of this process reaches the child.
+// no other descriptor of this process reaches the child, and it starts with every signal at
+// its default handling and none blocked.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ struct ChildProcessSpec {
     std::string workingFolder = {}; // empty: this process's own
     std::vector<std::pair<std::string, std::string>> setEnvironment = {};
     std::vector<std::string> unsetEnvironment = {};
+    // The child is killed (SIGKILL) when the thread that started it ends, and so whenever the
+    // program ends, a crash or a kill included: for children that must not outlive it. Start
+    // such a child on a thread that outlives it (its owner's thread).
+    bool endWithProgram = false;
 };
 
 // RAII owner of one child. A child still running when its owner goes away is killed and
@@ -56,6 +61,8 @@ private:
 
 // Sends SIGKILL to every process of this user whose executable is exactly the file `path`
 // and waits (at most a few seconds) until they are gone. Returns how many were signalled.
+// The folder part of `path` may pass through links; when the file itself is a symbolic link it
+// is not the file meant (it may point at a program the user runs elsewhere): nothing is ended.
 std::size_t KillProcessesByExecutable(std::string_view path);
 
 } // namespace platform

@@ -22,10 +22,21 @@ namespace {
 
 constexpr int kGoneTimeoutMs = 5000;
 
-std::string Canonical(std::string_view path) {
+// The file's path with its folder resolved, the file itself not: a link named like our file
+// must not lead to the program it points at. Empty when `path` is a link.
+std::string OwnFilePath(std::string_view path) {
     const std::string p(path);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return {};
+    const std::size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+    const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     char resolved[PATH_MAX];
-    return ::realpath(p.c_str(), resolved) ? std::string(resolved) : p;
+    if (name.empty() || !::realpath(folder.c_str(), resolved))
+        return {};
+    const std::string dir(resolved);
+    return (dir == "/" ? dir : dir + "/") + name;
 }
 
 std::string ExecutableOf(const std::string& procDir) {
@@ -64,7 +75,9 @@ void WaitUntilGone(std::vector<pollfd>& fds) {
 } // namespace
 
 std::size_t KillProcessesByExecutable(std::string_view path) {
-    const std::string target = Canonical(path);
+    const std::string target = OwnFilePath(path);
+    if (target.empty())
+        return 0;
     // A file replaced or deleted while its process runs is still shown under its old name.
     const std::string deletedTarget = target + " (deleted)";
     const std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);

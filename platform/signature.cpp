@@ -1,9 +1,9 @@
 #include "platform/signature.h"
 
+#include "platform/files.h"
 #include "platform/openssl_handles.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
@@ -17,7 +17,13 @@ bool Verify(std::string_view data, std::string_view signature, const std::string
     if (signature.size() != kEd25519SignatureSize) {
         return false;
     }
-    BioHandle bio(BIO_new_file(publicKeyFile.c_str(), "rb"));
+    // Read through the file helpers: a key file that is a FIFO or a device must not hold the
+    // program, nor a huge one fill its memory.
+    const std::optional<std::string> pem = ReadFileBytes(publicKeyFile, SmallTextFileLimit);
+    if (!pem) {
+        return false;
+    }
+    BioHandle bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
     if (!bio) {
         return false;
     }
@@ -44,15 +50,8 @@ bool VerifySignature(std::string_view data, std::string_view signature, const st
 
 bool VerifyFileSignature(const std::string& file, std::string_view signature, const std::string& publicKeyFile)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return false;
-    }
-    return VerifySignature(data, signature, publicKeyFile);
+    const std::optional<std::string> data = ReadFileBytes(file);
+    return data && VerifySignature(*data, signature, publicKeyFile);
 }
 
 } // namespace platform

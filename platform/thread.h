@@ -1,6 +1,7 @@
 #pragma once
-// RAII handle of one thread: started with a callable, polled with IsRunning, joined by Wait
-// or at the latest by the destructor. Movable, so handles can live in lists of records.
+// Threads that report when the system cannot start them, instead of ending the program.
+// Thread: RAII handle of one thread: started with a callable, polled with IsRunning, joined by
+// Wait or at the latest by the destructor. Movable, so handles can live in lists of records.
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -8,6 +9,32 @@
 #include <utility>
 
 namespace platform {
+
+namespace thread_detail {
+inline std::atomic<bool>& StartsFail()
+{
+    static std::atomic<bool> fail{false};
+    return fail;
+}
+} // namespace thread_detail
+
+// Test seam: while set, every thread start below fails as it does when the system can make no
+// more threads (the start says so; nothing runs).
+inline void FailThreadStartsForTesting(bool fail) { thread_detail::StartsFail() = fail; }
+
+// Runs f on a thread that nobody waits for; it ends with f or with the process. False when
+// the system cannot start one.
+template <typename F>
+bool StartDetachedThread(F&& f) {
+    if (thread_detail::StartsFail())
+        return false;
+    try {
+        std::thread(std::forward<F>(f)).detach();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
 
 class Thread {
 public:
@@ -28,7 +55,7 @@ public:
     // already and not yet waited for).
     template <typename F>
     bool Start(F&& f) {
-        if (state_)
+        if (state_ || thread_detail::StartsFail())
             return false;
         auto state = std::make_unique<State>();
         State* s = state.get();

@@ -5,6 +5,7 @@
 #include "platform/gui.h"
 #include "platform/gui_waits.h"
 #include "platform/utf8.h"
+#include "tools/downloader_child.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,13 +19,11 @@ bool IsWebAddress(std::string_view url)
 
 platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments)
 {
-    platform::ChildProcessSpec spec;
-    spec.argv.reserve(arguments.size() + 1);
-    spec.argv.push_back(core::ProgramDir + toolFile);
-    std::move(arguments.begin(), arguments.end(), std::back_inserter(spec.argv));
-    spec.setEnvironment = {{"LC_ALL", "C"}};
-    spec.unsetEnvironment = {"LANGUAGE"};
-    return spec;
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(core::ProgramDir + toolFile);
+    std::move(arguments.begin(), arguments.end(), std::back_inserter(argv));
+    return DownloaderChildSpec(std::move(argv));
 }
 
 std::string FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece)

@@ -16,7 +16,9 @@ namespace tools {
 bool IsWebAddress(std::string_view url);
 
 // The tool file in the program folder, started by its full path with the arguments given,
-// in the plain "C" language so that its output has the form the runners read.
+// as every downloader child is (tools/downloader_child.h): in the plain "C" language so that
+// its output has the form the runners read, without the user's downloader settings, and
+// ending with the program.
 platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments);
 
 // Follows the output of a running tool, pass by pass, while it runs or output is left: what

@@ -1,9 +1,9 @@
 #include "tools/usage_ping.h"
 
 #include "platform/http.h"
+#include "platform/thread.h"
 #include "tools/makers_site.h"
 
-#include <thread>
 
 namespace tools {
 
@@ -13,10 +13,10 @@ std::intptr_t SendUsagePing(std::intptr_t)
     return 0;
 }
 
-void StartUsagePingThread()
+bool StartUsagePingThread()
 {
     // Not awaited: the process may end while the request still runs.
-    std::thread(SendUsagePing, 0).detach();
+    return platform::StartDetachedThread([] { SendUsagePing(0); });
 }
 
 } // namespace tools

@@ -99,6 +99,13 @@ TEST_F(MainWindowTest, ControlsSitInTheirParents)
     EXPECT_EQ(GetGadgetText(Text32_33), "Domain to crawl (include http:// or https://)");
 }
 
+// The "Keep URLs" tooltip names a link in markup: it must show that markup, not a link.
+TEST_F(MainWindowTest, TooltipsShowTheirTextAsWritten)
+{
+    EXPECT_EQ(platform::ShownToolTipText(CheckBoxGrabarHREF), R"(Keep <a href="http://url">AnchorText</a>)");
+    EXPECT_EQ(platform::ShownToolTipText(ButtonImageInformacion), "Information");
+}
+
 TEST_F(MainWindowTest, RegisteredColoursAnswerForTheirControlsOnly)
 {
     const std::optional<GadgetColorEntry> keepBase = LookUpGadgetColors(platform::GadgetHandle(CheckBoxMantenerURLBASE));
@@ -150,6 +157,19 @@ TEST_F(SettingsShownTest, ControlsShowTheSavedSettings)
     EXPECT_EQ(GetGadgetText(ButtonIniciar), "Iniciar");
     EXPECT_EQ(platform::GetGadgetItemText(PanelP, 2), "Opciones de Exportado");
     EXPECT_EQ(GetGadgetText(miStatusBar1), "A la espera");
+}
+
+// A depth beyond the field's range is kept and used as saved; the field shows the nearest value
+// it can show instead of what a cut to 32 bits gives (0, "no limit").
+class LargeDepthTest : public MainWindowTest {
+protected:
+    std::string SettingsFile() const override { return "NIVEL_PROFUNDIDAD_MAXIMA=4294967296\r\n"; }
+};
+
+TEST_F(LargeDepthTest, SpinFieldShowsTheNearestValueItCanShow)
+{
+    EXPECT_EQ(GetGadgetText(SpinNivelProfundidadMaximo), "99999");
+    EXPECT_EQ(MaxDepth, 4294967296);
 }
 
 TEST_F(MainWindowTest, SaveResultsCascade)

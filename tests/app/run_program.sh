@@ -36,7 +36,7 @@ displayfile=$(mktemp)
 xvfb=""
 trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi; rm -f "$displayfile"' EXIT
 for _ in $(seq 1 20); do
-  Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  Xvfb ":$((5000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$displayfile" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 600); do

@@ -1,6 +1,9 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
 #include "real_program_fixture.h"
+#include "tests/support/hostile_files.h"
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -105,6 +108,38 @@ TEST_F(StartupTest, AModuleWithoutOneFunctionStillStarts)
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     ExpectFoldersAndSettings();
+}
+
+// Files in the program folder that would hold or sink a reader: start-up goes on with the
+// defaults, and closing writes a regular settings file in place of the link.
+TEST_F(StartupTest, SpecialFilesInTheProgramFolderAreNotRead)
+{
+    const fs::path folder(program_.Path());
+    testsupport::MakeHostileFile((folder / "Quorvane.cfg").string(), testsupport::HostileFile::ZeroDeviceLink);
+    testsupport::MakeHostileFile((folder / "customfootprintToIgnore.txt").string(), testsupport::HostileFile::Fifo);
+    testsupport::MakeHostileFile((folder / "spanish.iang").string(), testsupport::HostileFile::Fifo);
+    const std::optional<int> code = Run("close", nullptr, nullptr);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    ExpectFoldersAndSettings();
+    EXPECT_TRUE(fs::is_fifo(folder / "customfootprintToIgnore.txt"));
+}
+
+// No X display: one plain line on standard error and a failure exit code, instead of the GUI
+// runtime's abort; nothing is created in the program folder.
+TEST_F(StartupTest, WithoutADisplayItSaysSoAndFails)
+{
+    const fs::path err = fs::path(scratch_.Path()) / "stderr";
+    for (const std::string display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+        SCOPED_TRACE(display);
+        const std::string command = "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY " + display + " '" + exe_.string()
+            + "' >/dev/null 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(testsupport::ReadWholeFile(err.string()), "cannot open the display\n");
+        EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "Sites"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "resources/lang_texts.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_dir_test.h"
 
 #include <string>
@@ -105,6 +106,15 @@ TEST_F(LanguageTest, UnknownOrUnusableLanguageGivesEnglish)
     WriteFile("empty.lang", "");
     LoadLanguage("empty");
     EXPECT_EQ(Messages[5], "Start");
+    // A language file that is a FIFO, a device or far too large is not read.
+    for (const testsupport::HostileFile kind : testsupport::AllHostileFiles) {
+        SCOPED_TRACE(testsupport::HostileFileName(kind));
+        testsupport::MakeHostileFile(PathOf("french.lang"), kind, PairLines(79, "F"));
+        LoadLanguageMap();
+        CreateMessages();
+        LoadLanguage("french");
+        EXPECT_EQ(LangText("Gadget_Principal_ButtonIniciar"), "Start");
+    }
 }
 
 TEST_F(LanguageTest, CompleteLangFileIsUsedWithoutFallback)

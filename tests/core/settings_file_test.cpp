@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 #include "core/settings_vars.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/program_dir_test.h"
 
 #include <cstdint>
@@ -108,6 +109,26 @@ TEST_F(SettingsFileTest, MissingFileChangesNothing)
     LoadSettings(0);
     EXPECT_EQ(LanguageName, "Spanish");
     EXPECT_EQ(MaxDepth, 42);
+}
+
+// A settings file that is a FIFO, a device or far too large counts as one that cannot be
+// opened: the read neither waits nor runs out of memory, and nothing changes.
+TEST_F(SettingsFileTest, SpecialOrHugeFileChangesNothing)
+{
+    for (const testsupport::HostileFile kind : testsupport::AllHostileFiles) {
+        SCOPED_TRACE(testsupport::HostileFileName(kind));
+        testsupport::MakeHostileFile(PathOf("Quorvane.cfg"), kind, "IDIOMA=spanish\r\nMETODO=2\r\n");
+        LanguageName = "english";
+        SetDefaultSettings();
+        LoadSettings(1);
+        EXPECT_EQ(LanguageName, "english");
+        LoadSettings(0);
+        EXPECT_EQ(LanguageName, "english");
+        EXPECT_EQ(Method, 1);
+    }
+    // Saving takes the name over with a regular file.
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(ReadFile("Quorvane.cfg").starts_with("IDIOMA=english\r\n"));
 }
 
 TEST_F(SettingsFileTest, SaveWritesExactlyThirteenLines)

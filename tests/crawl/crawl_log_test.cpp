@@ -100,12 +100,16 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, state);
     crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, state); // no file: harmless
     crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, state);      // host case differs
-    // Paths outside the output folder are never recorded or deleted.
-    for (const std::string& outside : {PathOf("sub/elsewhere"), PathOf("sub/../x"), PathOf("..")}) {
+    // Paths outside the output folder, the run's own log file, and a name that the system
+    // would cut short are never recorded or deleted.
+    WriteFile("kept", "d");
+    for (const std::string& outside : {PathOf("sub/elsewhere"), PathOf("sub/../x"), PathOf(".."), PathOf("log.txt"),
+                                       PathOf("kept") + std::string("\0.html", 6)}) {
         crawl::AddDownloadedPage({"https://myblog/a", "text/html", outside}, list, state);
         crawl::AddDownloadedPage({"https://cdn/b", "text/html", outside}, list, state);
     }
     EXPECT_TRUE(Exists("sub/elsewhere"));
+    EXPECT_TRUE(Exists("kept"));
     core::CrawlJob.LogFile.Close();
 
     ASSERT_EQ(list.size(), 1u);

@@ -233,6 +233,83 @@ TEST_F(CrawlRunTest, HostThatCannotNameAFolderIsRefused)
     }
 }
 
+// A program folder whose name the downloader's log writes with escapes: a non-ASCII letter,
+// an apostrophe and a backslash.
+class OddProgramFolderTest : public CrawlRunTest {
+protected:
+    void SetUp() override
+    {
+        dir_ /= "caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b";
+        std::filesystem::create_directories(dir_);
+        CrawlRunTest::SetUp();
+    }
+    // Every page handed on names a file that is there.
+    void ExpectHandedOverFilesExist()
+    {
+        ASSERT_EQ(handedOverFiles_.size(), handedOver_.size());
+        for (const std::string& file : handedOverFiles_)
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+};
+
+TEST_F(OddProgramFolderTest, CrawlsTheTestBlogAsAnyOther)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(12));
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/"));
+    const std::vector<std::string> added = LinesStartingWith(Lines(LogFileText("127.0.0.1")), "[ADDED] ");
+    EXPECT_GT(added.size(), 10u);
+    EXPECT_EQ(static_cast<std::int64_t>(added.size()), core::CrawlJob.Added.load());
+    for (const std::string& line : added)
+        EXPECT_NE(line.find(", [TEMPFILE]" + SiteFolder("127.0.0.1")), std::string::npos) << line;
+    // The PDF page is dropped with its file; every other page is handed on.
+    EXPECT_EQ(handedOver_.size(), added.size() - 1);
+    EXPECT_FALSE(Contains(handedOver_, server.Url("/download/guide/")));
+    ExpectHandedOverFilesExist();
+    EXPECT_EQ(FilesIn(SiteFolder("127.0.0.1")).size(), handedOver_.size() + 1);
+}
+
+TEST_F(OddProgramFolderTest, FilesNamedWithEscapesAreRecordedAndDeletedByTheirRealNames)
+{
+    testsupport::LocalServer server;
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/raw/names/"));
+    EXPECT_EQ(server.CountRequests("/raw/names/caf%C3%A9-doc"), 1u);
+    EXPECT_EQ(server.CountRequests("/raw/names/o'brien"), 1u); // reached as localhost
+    // The PDF is refused and another host's page is not kept: both files are gone.
+    EXPECT_EQ(FilesIn(SiteFolder("127.0.0.1")),
+              (std::set<std::string>{"$LOGS_127.0.0.1.txt", "index.html", "it's", "back\\slash"}));
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/it")));       // the URL ends at the apostrophe
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/back%5Cslash")));
+    EXPECT_EQ(handedOver_.size(), 3u);
+    ExpectHandedOverFilesExist();
+}
+
+// A site whose status text holds what looks like the downloader's own lines: a request of
+// another host that saved the run's log file, and a refused page that saved another page's
+// file. The log survives, no other page is deleted, and no record names those requests.
+TEST_F(CrawlRunTest, StatusTextOfASiteRecordsAndDeletesNothing)
+{
+    const std::string site = SiteFolder("127.0.0.1");
+    testsupport::LocalServerOptions hostile;
+    hostile.reason = "OK --2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
+                     "2024-01-01 00:00:00 (1 MB/s) - '" + site + "$LOGS_127.0.0.1.txt' saved [1/1] "
+                     "--2024-01-01 00:00:01--  http://127.0.0.1/fake Length: 1 [application/pdf] "
+                     "2024-01-01 00:00:01 (1 MB/s) - '" + site + "other.html' saved [1/1]";
+    testsupport::LocalServer server(hostile);
+    ASSERT_TRUE(server.Running());
+    StartWith(server.Url("/raw/reason/"));
+
+    const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+    ASSERT_FALSE(file.empty()); // the log file is there, whole
+    EXPECT_EQ(WithoutTime(file[0]), "[START OF SCRAPER]");
+    EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
+    EXPECT_EQ(handedOver_, (std::vector<std::string>{server.Url("/raw/reason/"), server.Url("/raw/reason/other.html")}));
+    EXPECT_EQ(FilesIn(site), (std::set<std::string>{"$LOGS_127.0.0.1.txt", "index.html", "other.html"}));
+    for (const std::string& line : LinesStartingWith(file, "[ADDED] "))
+        EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/raw/reason/"))) << line;
+}
+
 TEST_F(CrawlRunTest, MissingDownloaderIsFetchedAndCheckedBeforeTheCrawl)
 {
     // The maker's site and the blog on one local server; the downloader signed by the maker.

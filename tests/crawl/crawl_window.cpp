@@ -52,7 +52,10 @@ void CrawlWindowTest::SetUp()
         boxes_.push_back({title, text, flags});
         return boxAnswer_;
     });
-    crawl::PageHandOver = [this](const core::STRDatosURL& record) { handedOver_.push_back(record.Url); };
+    crawl::PageHandOver = [this](const core::STRDatosURL& record) {
+        handedOver_.push_back(record.Url);
+        handedOverFiles_.push_back(record.ficheroSalidaActual);
+    };
 }
 
 void CrawlWindowTest::TearDown()

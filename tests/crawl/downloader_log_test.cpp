@@ -96,14 +96,19 @@ TEST_F(DownloaderLogTest, FindersTakeTheFirstMatch)
     EXPECT_EQ(crawl::FindSavedFileName(" - 'a' saved ["), "");
 }
 
-TEST_F(DownloaderLogTest, RequestLinesAreRecognised)
+TEST_F(DownloaderLogTest, RequestLinesAreRecognisedWhereALineBegins)
 {
-    EXPECT_EQ(crawl::FindRequestLine("x --2026-12-14 09:05:03--  https://a/"), 2u);
-    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  www.a.org/"), 0u);
+    const std::vector<std::size_t> first = {0};
+    EXPECT_EQ(crawl::FindRequestLine("x --2026-12-14 09:05:03--  https://a/", {0, 2}), 2u);
+    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  www.a.org/", first), 0u);
     // The closing summary line carries a date but no URL.
-    EXPECT_EQ(crawl::FindRequestLine("FINISHED --2026-12-14 09:05:03-- Total wall clock time"), std::string::npos);
-    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05--  https://a/"), std::string::npos);
-    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  https://a/ --2026-12-14 09:05:03--  https://b/", 1), 36u);
+    EXPECT_EQ(crawl::FindRequestLine("FINISHED --2026-12-14 09:05:03-- Total wall clock time", {0, 9}), std::string::npos);
+    EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05--  https://a/", first), std::string::npos);
+    const std::string two = "--2026-12-14 09:05:03--  https://a/ --2026-12-14 09:05:03--  https://b/";
+    EXPECT_EQ(crawl::FindRequestLine(two, {0, 36}, 1), 36u);
+    // Inside a line (a server's status text, say) it is no request.
+    EXPECT_EQ(crawl::FindRequestLine(two, first, 1), std::string::npos);
+    EXPECT_EQ(crawl::FindRequestLine("x --2026-12-14 09:05:03--  https://a/", first), std::string::npos);
 }
 
 TEST_F(DownloaderLogTest, WorkedExampleGivesThreePagesInLogOrderWhateverTheReads)
@@ -146,6 +151,81 @@ TEST_F(DownloaderLogTest, RequestsThatSaveNothingYieldNoPage)
         {"http://h/plain-notes/", "text/plain", "/s/index.html.4"},
     };
     ExpectSameForEveryCut(log, expected);
+}
+
+// With LC_ALL=C the downloader writes a path's bytes outside printable ASCII, its quotes and
+// its backslashes as C escapes; the path of the file on disk is the unescaped one.
+TEST(UnescapeDownloaderPath, UndoesTheEscapesOfTheLog)
+{
+    const struct {
+        const char* logged;
+        std::string path;
+    } cases[] = {
+        {R"(/q/caf\303\251 d\'\303\251t\303\251\\b/index.html)", "/q/caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b/index.html"},
+        {R"(o\'brien)", "o'brien"},
+        {R"(back\\slash)", "back\\slash"},
+        {R"(a\tb\nc\rd\ae\bf\fg\vh)", "a\tb\nc\rd\ae\bf\fg\vh"},
+        {R"(\"q\" \?)", "\"q\" ?"},
+        {R"(\377\001\0x)", std::string("\xFF\x01\0x", 4)},
+        {R"(\1234)", "S4"},                 // at most three octal digits
+        {R"(\8 \q)", R"(\8 \q)"},        // not an escape: kept as written
+        {R"(ends in \)", R"(ends in \)"},
+        {"plain/name.html", "plain/name.html"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crawl::UnescapeDownloaderPath(c.logged), c.path) << c.logged;
+}
+
+// A program folder named "caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b" and file names from a site's URLs, as
+// the downloader logs them.
+TEST_F(DownloaderLogTest, EscapedPathsAreTheFilesOnDisk)
+{
+    const std::string folder = R"(/q/caf\303\251 d\'\303\251t\303\251\\b/)";
+    const std::string real = "/q/caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b/";
+    const auto request = [&](const std::string& url, const std::string& file) {
+        return "--2026-12-14 19:12:06--  " + url + "\nHTTP request sent, awaiting response... 200 OK\n"
+               "Length: 9 [text/html]\nSaving to: '" + folder + file + "'\n\n"
+               "     0K                                                       100% 10.9M=0s\n\n"
+               "2026-12-14 19:12:06 (10.9 MB/s) - '" + folder + file + "' saved [9/9]\n\n"
+               "Incomplete or invalid multibyte sequence encountered\n";
+    };
+    const std::string log = request("http://h/", "index.html") + request("http://h/caf%C3%A9-doc", R"(caf\303\251-doc)") +
+                            request("http://h/o%27brien", R"(o\'brien)") + request("http://h/a%5Cb", R"(a\\b)") +
+                            // A name that holds the quote and the word that end the path.
+                            request("http://h/x%27%20saved%20%5B", R"(x\' saved [)");
+    ExpectSameForEveryCut(log, {
+                                   {"http://h/", "text/html", real + "index.html"},
+                                   {"http://h/caf%C3%A9-doc", "text/html", real + "caf\xC3\xA9-doc"},
+                                   {"http://h/o%27brien", "text/html", real + "o'brien"},
+                                   {"http://h/a%5Cb", "text/html", real + "a\\b"},
+                                   {"http://h/x%27%20saved%20%5B", "text/html", real + "x' saved ["},
+                               });
+}
+
+// The downloader copies a server's status text into its log: text there that looks like a
+// request, a length and a saved file must not make a page, nor change the real page's.
+TEST_F(DownloaderLogTest, StatusTextOfAServerStartsNothing)
+{
+    const std::string fakes = "--2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
+                              "2024-01-01 00:00:00 (1 MB/s) - '/s/$LOGS_h.txt' saved [1/1] "
+                              "--2024-01-01 00:00:01--  http://h/fake Length: 1 [application/pdf] "
+                              "2024-01-01 00:00:01 (1 MB/s) - '/s/other.html' saved [1/1]";
+    const std::string log = "--2026-12-14 09:05:03--  http://h/\n"
+                            "HTTP request sent, awaiting response... 200 OK " + fakes + "\n"
+                            "Length: 2 [text/html]\n"
+                            "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [2/2]\n"
+                            "--2026-12-14 09:05:04--  http://h/missing\n"
+                            "HTTP request sent, awaiting response... 404 Not Found " + fakes + "\n"
+                            "2026-12-14 09:05:04 ERROR 404: Not Found " + fakes + ".\n\n"
+                            "--2026-12-14 09:05:05--  http://h/other.html\n"
+                            "HTTP request sent, awaiting response... 200 OK\n"
+                            "Length: 3 [text/html]\n"
+                            "2026-12-14 09:05:05 (1 MB/s) - '/s/other.html' saved [3/3]\n";
+    ExpectSameForEveryCut(log, {
+                                   {"http://h/", "text/html", "/s/index.html"},
+                                   {"http://h/other.html", "text/html", "/s/other.html"},
+                               });
 }
 
 TEST_F(DownloaderLogTest, LengthWithoutTypeTakesTheNextBracketedText)

@@ -5,16 +5,28 @@
 #include "crawl/crawl_params.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_log.h"
+#include "crawl/crawl_thread.h"
 #include "crawl/downloader_run.h"
 #include "crawl_test_support.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "tests/support/local_server.h"
+#include "tests/support/process_watch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
+#include <string_view>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +90,95 @@ TEST_F(DownloaderRunTest, PagesOfTheStartHostBecomeRecords)
     }
 }
 
+// The user's and the system's downloader settings files must not change the log the crawl
+// reads: "verbose = off" left no record at all, a forced progress bar lost records.
+TEST_F(DownloaderRunTest, DownloaderSettingsFilesChangeNothing)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(4));
+    ASSERT_TRUE(server.Running());
+    params_.StartUrl = core::StartUrlNormalized = server.Url("/");
+    const testsupport::TempDir home;
+    const std::string settings = home.File("settings");
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"HOME", "WGETRC", "SYSTEM_WGETRC"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::unsetenv("WGETRC");
+    ::unsetenv("SYSTEM_WGETRC");
+    const auto urlsFound = [this] {
+        platform::DeleteFilesIn(params_.OutputDir);
+        std::vector<core::STRDatosURL> list;
+        crawl::RunDownloader(params_, crawl::BuildMainPassArguments(params_, core::UrlFilterText), list);
+        std::set<std::string> urls;
+        for (const core::STRDatosURL& r : list)
+            urls.insert(r.Url);
+        return urls;
+    };
+    const std::set<std::string> expected = urlsFound();
+    EXPECT_GT(expected.size(), 5u);
+
+    const struct {
+        const char* where; // the user's file, or a file named by a variable
+        const char* line;
+    } cases[] = {
+        {".wgetrc", "verbose = off\n"},
+        {".wgetrc", "progress = bar:force\n"},
+        {".wgetrc", "quiet = on\n"},
+        {"WGETRC", "verbose = off\n"},
+        {"SYSTEM_WGETRC", "verbose = off\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + ": " + c.line);
+        const bool usersFile = std::string_view(c.where) == ".wgetrc";
+        const std::string file = usersFile ? home.File(".wgetrc") : settings;
+        testsupport::WriteWholeFile(file, c.line);
+        if (!usersFile)
+            ::setenv(c.where, file.c_str(), 1);
+        EXPECT_EQ(urlsFound(), expected);
+        std::filesystem::remove(file);
+        if (!usersFile)
+            ::unsetenv(c.where);
+    }
+    for (const SavedVariable& v : saved) {
+        if (v.value)
+            ::setenv(v.name, v.value->c_str(), 1);
+        else
+            ::unsetenv(v.name);
+    }
+}
+
+// A crawling program that dies (here: it is killed) takes its downloader along, instead of
+// leaving it downloading into the site folder for the next crawl to find.
+TEST_F(DownloaderRunTest, DownloaderEndsWhenTheCrawlingProgramIsKilled)
+{
+    testsupport::LocalServer server;
+    ASSERT_TRUE(server.Running());
+    params_.StartUrl = core::StartUrlNormalized = server.Url("/raw/stall/30"); // holds the downloader
+    const std::string wget = PathOf("wget.dat");
+    const pid_t crawler = ::fork();
+    if (crawler == 0) {
+        crawl::CrawlThread(params_);
+        ::_exit(0);
+    }
+    ASSERT_GT(crawler, 0);
+    // Waiting for the server: the downloader has written its log up to the reply it waits for
+    // (a kill while it still writes would end it through its closed output instead).
+    const bool downloading = testsupport::PollUntil(
+        [&] { return server.CountRequests("/raw/stall/30") > 0 && !testsupport::ProcessesRunning(wget).empty(); }, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(crawler, SIGKILL);
+    ::waitpid(crawler, nullptr, 0);
+    EXPECT_TRUE(downloading);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessesRunning(wget).empty(); }, 5));
+    platform::KillProcessesByExecutable(wget);
+}
+
 TEST_F(DownloaderRunTest, RecordedLogReadInAnyPiecesGivesTheSamePages)
 {
     testsupport::LocalServer server(testsupport::BlogSite(8));
@@ -115,6 +216,35 @@ TEST_F(DownloaderRunTest, RecordedLogReadInAnyPiecesGivesTheSamePages)
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round)
         ASSERT_EQ(parse(&random), whole) << "round " << round;
+}
+
+} // namespace
+
+namespace {
+
+using StrayDownloaderTest = crawl_test::ProgramDirTest;
+
+// A "wget.dat" that links to a program the user runs elsewhere is not our downloader: ending
+// stray downloaders must leave that program alone.
+TEST_F(StrayDownloaderTest, LinkNamedLikeTheDownloaderEndsNothing)
+{
+    const testsupport::TempDir elsewhere;
+    const std::string program = elsewhere.File("sleeper");
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::create_symlink(program, PathOf("wget.dat"));
+    platform::ChildProcess users;
+    ASSERT_TRUE(users.Start({{program, "30"}}));
+    crawl::EndStrayDownloaders();
+    EXPECT_TRUE(users.IsRunning());
+
+    // Our own copy is ended.
+    std::filesystem::remove(PathOf("wget.dat"));
+    std::filesystem::copy_file("/bin/sleep", PathOf("wget.dat"));
+    platform::ChildProcess ours;
+    ASSERT_TRUE(ours.Start({{PathOf("wget.dat"), "30"}}));
+    crawl::EndStrayDownloaders();
+    EXPECT_FALSE(ours.IsRunning());
+    EXPECT_TRUE(users.IsRunning());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "crawl_test_support.h"
 #include "platform/regex.h"
+#include "tests/support/hostile_files.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,25 @@ TEST_F(FilterFileTest, MissingFileOrFolderGivesBuiltInList)
     core::UrlFilterText = "something";
     app::LoadUrlFilters(0);
     EXPECT_EQ(core::UrlFilterText, builtIn);
+}
+
+// A filter file that is a FIFO, a device or far too large gives the built-in list at once, and
+// saving over the FIFO does not wait for a reader: the list takes the name over.
+TEST_F(FilterFileTest, SpecialOrHugeFileGivesBuiltInList)
+{
+    app::LoadUrlFilters(1);
+    const std::string builtIn = core::UrlFilterText;
+    for (const testsupport::HostileFile kind : testsupport::AllHostileFiles) {
+        SCOPED_TRACE(testsupport::HostileFileName(kind));
+        testsupport::MakeHostileFile(PathOf("customfootprintToIgnore.txt"), kind, "/mine/");
+        core::UrlFilterText = "something";
+        app::LoadUrlFilters(0);
+        EXPECT_EQ(core::UrlFilterText, builtIn);
+    }
+    testsupport::MakeHostileFile(PathOf("customfootprintToIgnore.txt"), testsupport::HostileFile::Fifo);
+    core::UrlFilterText = "/a/";
+    app::SaveUrlFilters();
+    EXPECT_EQ(ReadFile("customfootprintToIgnore.txt"), "/a/");
 }
 
 TEST_F(FilterFileTest, UseDefaultIgnoresTheFile)

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,54 @@ TEST(Files, ReadingAndWritingText) {
     EXPECT_FALSE(ReadFileBytes(dir.Path()));
     EXPECT_FALSE(WriteTextFile(dir.File("no/such/folder.txt"), "x"));
     EXPECT_FALSE(WriteTextFile(dir.Path(), "x"));
+}
+
+// Files in the program folder are the user's, or anyone's: a FIFO, a device or a huge file
+// under a name the program reads or writes must neither hold it nor exhaust its memory.
+TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten) {
+    const testsupport::TempDir dir;
+    testsupport::MakeHostileFile(dir.File("fifo"), testsupport::HostileFile::Fifo);
+    testsupport::MakeHostileFile(dir.File("zero"), testsupport::HostileFile::ZeroDeviceLink);
+    testsupport::MakeHostileFile(dir.File("huge"), testsupport::HostileFile::Huge, "key=value");
+    ASSERT_TRUE(WriteTextFile(dir.File("small"), "key=value"));
+    ASSERT_EQ(::symlink(dir.File("small").c_str(), dir.File("link").c_str()), 0);
+    ASSERT_TRUE(WriteTextFile(dir.File("limit"), std::string(static_cast<std::size_t>(SmallTextFileLimit), 'x')));
+
+    const struct {
+        const char* name;
+        bool readable;      // within the small-file limit
+        bool readableAnySize;
+    } cases[] = {
+        {"fifo", false, false}, {"zero", false, false}, {"link", true, true},
+        {"huge", false, true},  {"limit", true, true},  {"small", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadTextFile(dir.File(c.name), SmallTextFileLimit).has_value(), c.readable);
+        EXPECT_EQ(ReadFileBytes(dir.File(c.name)).has_value(), c.readableAnySize);
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("link"), SmallTextFileLimit), "key=value");
+
+    // Writing: refused at once, and the FIFO is still a FIFO.
+    EXPECT_FALSE(WriteTextFile(dir.File("fifo"), "x"));
+    EXPECT_FALSE(OutputFile().Create(dir.File("zero")));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // Replacing the file as a whole takes the name over.
+    EXPECT_TRUE(WriteFileAtomically(dir.File("fifo"), "new"));
+    EXPECT_EQ(ReadTextFile(dir.File("fifo"), SmallTextFileLimit), "new");
+}
+
+TEST(Files, EmptyFileStaysEmpty) {
+    const std::string path = EmptyFilePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(EmptyFilePath(), path);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FileSize(path), 0);
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_FALSE(WriteTextFile(path, "verbose = off\n")); // sealed against every change
+    EXPECT_EQ(FileSize(path), 0);
 }
 
 TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {

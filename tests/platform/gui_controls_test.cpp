@@ -199,6 +199,52 @@ TEST_F(GuiControls, EveryKindHoldsItsValues)
     EXPECT_EQ(GetGadgetState(37), 0);
 }
 
+// A value outside the range shows as the nearest end of it, whatever its size: a 64-bit value
+// must not wrap to something else on its way to the control.
+TEST_F(GuiControls, OutOfRangeValuesShowTheNearestEnd)
+{
+    const struct {
+        std::int64_t value;
+        const char* spin;
+        std::int64_t bar;
+    } cases[] = {
+        {42, "42", 42},
+        {99999, "99999", 100},
+        {100000, "99999", 100},
+        {4294967296, "99999", 100}, // 2^32 would wrap to 0
+        {4294967297, "99999", 100},
+        {-1, "0", 0},
+        {-4294967295, "0", 0},      // would wrap to 1
+        {INT64_MIN, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetGadgetState(9, c.value);
+        EXPECT_EQ(GetGadgetText(9), c.spin);
+        SetGadgetState(67, c.value);
+        EXPECT_EQ(GetGadgetState(67), c.bar);
+    }
+}
+
+// Tooltips are shown as written, never read as markup: one that looks like HTML shows its
+// tags, its ampersands, its blanks and its line breaks.
+TEST_F(GuiControls, TooltipsShowTheirTextAsWritten)
+{
+    const char* const texts[] = {
+        "Keep <a href=\"http://url\">AnchorText</a>",
+        "<b>bold</b> & <i>not</i> &amp; an entity",
+        "two  blanks, a\ttab\nand a second line",
+        "Information",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        GadgetToolTip(13, text);
+        EXPECT_EQ(ShownToolTipText(13), text);
+    }
+    GadgetToolTip(13, "");
+    EXPECT_EQ(ShownToolTipText(13), "");
+}
+
 TEST_F(GuiControls, ResizeGadgetKeepsWhatIsPassedAsTheKeepMarker)
 {
     struct Case {

@@ -43,5 +43,19 @@ TEST(GuiMessageBoxes, TypesGiveTheirButtonsIconsAndResults)
     SetMessageBoxPresser(nullptr);
 }
 
+// A box says what it is given, markup-like file names and addresses included.
+TEST(GuiMessageBoxes, TextIsShownAsWritten)
+{
+    const std::string text = "Couldn't write 'Sites/<b>a&amp;b</b>.xlsx'\r\n<a href=\"http://x\">link</a>";
+    std::string shown;
+    SetMessageBoxPresser([&](const MessageBoxLook& look) {
+        shown = look.text;
+        return std::string("OK");
+    });
+    MessageRequester("Error", text, MessageOk | MessageIconError);
+    SetMessageBoxPresser(nullptr);
+    EXPECT_EQ(shown, "Couldn't write 'Sites/<b>a&amp;b</b>.xlsx'\n<a href=\"http://x\">link</a>");
+}
+
 } // namespace
 } // namespace platform

@@ -226,6 +226,19 @@ TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
     EXPECT_EQ(WaitUntilEnded(unwritable), HttpDownloadState::Failed);
 }
 
+// Without a thread to run on, the download fails at once instead of ending the program.
+TEST_F(HttpTest, AsyncDownloadWithoutAThreadFails)
+{
+    testsupport::WriteWholeFile(dir_.File("kept.bin"), "old");
+    platform::FailThreadStartsForTesting(true);
+    HttpDownload d(Url("/raw/ok?no-thread"), dir_.File("kept.bin"));
+    platform::FailThreadStartsForTesting(false);
+    EXPECT_EQ(d.State(), HttpDownloadState::Failed);
+    d.Wait();
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("kept.bin")), "old");
+    EXPECT_EQ(server_->CountRequests("/raw/ok?no-thread"), 0u);
+}
+
 TEST_F(HttpTest, AsyncDownloadErrorPageCountsAsFinished)
 {
     const std::string path = dir_.File("page.html");

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/process_watch.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +12,11 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
+using testsupport::ProcessAlive;
 
 namespace {
 
@@ -39,12 +43,6 @@ std::string Lines(int from, int to) {
     for (int i = from; i <= to; ++i)
         s += std::to_string(i) + "\n";
     return s;
-}
-
-bool ProcessAlive(pid_t pid) {
-    std::error_code ec;
-    return std::filesystem::exists("/proc/" + std::to_string(pid) + "/exe", ec) &&
-           !std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).empty();
 }
 
 } // namespace
@@ -185,4 +183,59 @@ TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
     EXPECT_EQ(KillProcessesByExecutable(dir.File("missing.dat")), 0u);
     EXPECT_EQ(KillProcessesByExecutable(wget), 0u);
     EXPECT_TRUE(survivor.IsRunning());
+}
+
+TEST(ChildProcess, KillByExecutableNeverFollowsALinkNamedLikeTheFile) {
+    const testsupport::TempDir dir;
+    ASSERT_TRUE(CreateFolder(dir.File("program")));
+    ASSERT_TRUE(CreateFolder(dir.File("real")));
+    const std::string sleeper = dir.File("sleeper");
+    std::filesystem::copy_file("/bin/sleep", sleeper);
+    std::filesystem::create_symlink(sleeper, dir.File("program/wget.dat"));
+    ChildProcess unrelated; // the user's own program, run by its own path
+    ASSERT_TRUE(unrelated.Start({{sleeper, "30"}}));
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("program/wget.dat")), 0u);
+    EXPECT_TRUE(unrelated.IsRunning());
+
+    // A folder reached through a link is still our own folder.
+    std::filesystem::copy_file("/bin/sleep", dir.File("real/wget.dat"));
+    std::filesystem::create_directory_symlink(dir.File("real"), dir.File("linked"));
+    ChildProcess ours;
+    ASSERT_TRUE(ours.Start({{dir.File("real/wget.dat"), "30"}}));
+    EXPECT_EQ(KillProcessesByExecutable(dir.File("linked/wget.dat")), 1u);
+    EXPECT_EQ(ours.Wait(), 128 + SIGKILL);
+    EXPECT_TRUE(unrelated.IsRunning());
+}
+
+// A program that dies (here: it is killed) takes the children that were to end with it along;
+// other children live on.
+TEST(ChildProcess, ChildThatEndsWithTheProgramDiesWhenTheProgramIsKilled) {
+    const testsupport::TempDir dir;
+    for (const bool endWithProgram : {true, false}) {
+        SCOPED_TRACE(endWithProgram);
+        const std::string pidFile = dir.File(endWithProgram ? "ends" : "stays");
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ChildProcessSpec spec{{"/bin/sh", "-c", "echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && exec sleep 30", pidFile}};
+            spec.endWithProgram = endWithProgram;
+            ChildProcess child;
+            if (!child.Start(spec))
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ASSERT_GT(program, 0);
+        int child = 0;
+        const bool started = testsupport::PollUntil(
+            [&] { return (child = std::atoi(testsupport::ReadWholeFile(pidFile).c_str())) > 0; }, 20);
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        ASSERT_TRUE(started);
+        if (endWithProgram) {
+            EXPECT_TRUE(testsupport::PollUntil([&] { return !ProcessAlive(child); }, 5));
+        } else {
+            EXPECT_FALSE(testsupport::PollUntil([&] { return !ProcessAlive(child); }, 0.3));
+        }
+        ::kill(child, SIGKILL);
+    }
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace {
 
 using platform::VerifyFileSignature;
@@ -49,6 +53,9 @@ TEST_F(SignatureTest, EverythingElseFails)
                                    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEzdBDRnc42WQGll21O786RYCtC3Hz\n"
                                    "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
                                    "-----END PUBLIC KEY-----\n");
+    // Neither may hold the check: nobody writes to the FIFO, and the device never ends.
+    ASSERT_EQ(::mkfifo(dir_.File("fifo.pub").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_.File("zero.pub"));
     struct Case {
         const char* what;
         std::string data;
@@ -66,11 +73,14 @@ TEST_F(SignatureTest, EverythingElseFails)
         {"private key file given", data_, signature_, "key.pem"},
         {"garbage key file", data_, signature_, "garbage.pub"},
         {"key of another type", data_, signature_, "ec.pub"},
+        {"key file is a FIFO", data_, signature_, "fifo.pub"},
+        {"key file is the zero device", data_, signature_, "zero.pub"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(VerifySignature(c.data, c.signature, dir_.File(c.key))) << c.what;
     }
     EXPECT_FALSE(VerifyFileSignature(dir_.File("missing.dat"), signature_, dir_.File("key.pub")));
+    EXPECT_FALSE(VerifyFileSignature(dir_.File("fifo.pub"), signature_, dir_.File("key.pub")));
 }
 
 } // namespace

@@ -73,6 +73,9 @@ LocalServer::LocalServer(const LocalServerOptions& options)
     if (options.seed > 0) {
         args.insert(args.end(), {"--seed", std::to_string(options.seed)});
     }
+    if (!options.reason.empty()) {
+        args.insert(args.end(), {"--reason", options.reason});
+    }
     if (options.tls) {
         args.push_back("--tls");
         scheme_ = "https";

@@ -21,6 +21,7 @@ struct LocalServerOptions {
     int seed = 0;         // seed of the blog's text; 0: the script's default
     std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
+    std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"
 };
 
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)

@@ -3,6 +3,7 @@
 
 Usage:
   test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
+                 [--reason TEXT]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -21,6 +22,7 @@ HEAD is answered like GET without the body.
   --seed N     seed of the generated text (default 1); same seed, same bytes
   --tls        speak HTTPS with a self-signed certificate for 127.0.0.1 made at start-up by the
                openssl command (which no client trusts: for tests of the certificate check)
+  --reason TEXT  the reason phrase of the status line of /raw/reason/ (default "OK")
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
 
@@ -37,6 +39,16 @@ Raw routes (for the HTTP client's tests):
   /raw/stall/S?body=K       sends nothing for S seconds, then closes; with body=K it first sends
                             the headers announcing K + 1000 bytes and K bytes, then stalls
   /raw/echo                 text/plain: the request line, then every request header "Name: value"
+
+Raw routes that make a hostile or unusual site for a crawl (HTML pages with relative links):
+  /raw/reason/              "200 " and the --reason text as its status line; links to other.html
+  /raw/reason/other.html    a page
+  /raw/names/               links to pages whose file names the downloader's log writes escaped:
+  /raw/names/caf%C3%A9-doc  application/pdf
+  /raw/names/it's           a page
+  /raw/names/back%5Cslash   a page
+  /raw/names/go/o'brien     302 to the same server under its other host name (localhost), /raw/names/o'brien
+  /raw/names/o'brien        a page
 
 The blog (--blog), a WordPress-like site whose own address is http://127.0.0.1:PORT (links
 are absolute, as WordPress writes them):
@@ -546,6 +558,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if send_body:
             self.wfile.write(body)
 
+    def html_page(self, status, text, send_body, reason=None):
+        body = ("<html><head><title>%s</title></head><body><p>%s</p></body></html>\n" % (status, text)).encode()
+        self.send_response_only(status, reason)
+        self.send_header("Server", self.version_string())
+        self.send_header("Date", self.date_time_string())
+        self.send_header("Content-Type", "text/html; charset=UTF-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+
     def reply_without_length(self, body, send_body):
         """The end of the body is told by closing the connection."""
         self.send_response(200)
@@ -637,6 +660,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif name == "nolength" and number is not None:
             self.reply_without_length(pattern_bytes(number), send_body)
+        elif name == "reason" and len(parts) == 2:
+            self.html_page(200, 'Status text <a href="other.html">other</a>', send_body, reason=self.server.reason)
+        elif name in ("reason", "names") and parts[2:] in (["other.html"], ["it's"], ["back\\slash"], ["o'brien"]):
+            self.html_page(200, "A page named " + parts[2], send_body)
+        elif name == "names" and len(parts) == 2:
+            links = "".join('<a href="%s">%s</a> ' % (href, href) for href in
+                            ("caf%C3%A9-doc", "it's", "back%5Cslash", "go/o'brien"))
+            self.html_page(200, "Names " + links, send_body)
+        elif name == "names" and parts[2:] == ["café-doc"]:
+            self.reply(200, {"Content-Type": "application/pdf"}, PDF_BYTES, send_body)
+        elif name == "names" and parts[2:] == ["go", "o'brien"]:
+            other = "http://localhost:%d/raw/names/o'brien" % self.server.server_address[1]
+            self.reply(302, {"Location": other, "Content-Type": "text/plain"}, b"moved\n", send_body)
         elif name == "echo" and len(parts) == 2:
             lines = [self.requestline] + ["%s: %s" % (k, v) for k, v in self.headers.items()]
             self.reply(200, {"Content-Type": "text/plain; charset=UTF-8"},
@@ -655,9 +691,10 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 128
 
-    def __init__(self, port, files_dir, log_path):
+    def __init__(self, port, files_dir, log_path, reason="OK"):
         super().__init__(("127.0.0.1", port), Handler)
         self.files_dir = files_dir
+        self.reason = reason
         self.blog = None
         self.log_lock = threading.Lock()
         self.log_file = open(log_path, "a", encoding="utf-8") if log_path else None
@@ -706,9 +743,10 @@ def main():
     parser.add_argument("--posts", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--tls", action="store_true")
+    parser.add_argument("--reason", default="OK")
     args = parser.parse_args()
 
-    server = Server(args.port, args.files, args.log)
+    server = Server(args.port, args.files, args.log, args.reason)
     port = server.server_address[1]
     if args.tls:
         server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)

@@ -33,7 +33,7 @@ XvfbDisplay::XvfbDisplay()
     // makes Xvfb end at once; then another is tried.
     std::random_device random;
     for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt) {
-        const std::string number = std::to_string(1000 + random() % 30000);
+        const std::string number = std::to_string(5000 + random() % 30000);
         server_.emplace();
         // -displayfd 1: the server writes its number to its standard output once it is ready.
         // -noreset: by default the server resets whenever its last client leaves, and a program

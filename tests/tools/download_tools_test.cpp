@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -164,6 +165,26 @@ TEST_F(DownloadToolsTest, FolderNamesWithQuotesAndAccentsAreNoProblem)
     if (haveAria2) {
         EXPECT_EQ(DownloadWithAria2(SiteUrl("/list.txt"), out, 1, 0, "", ""), kListText);
     }
+}
+
+// The user's downloader settings file must not change the output the runner reads.
+TEST_F(DownloadToolsTest, UsersWgetSettingsChangeNothing)
+{
+    PutSiteFile("/list.txt", kListText);
+    CopyWget();
+    const testsupport::TempDir home;
+    const char* savedHome = std::getenv("HOME");
+    const std::string kept = savedHome != nullptr ? savedHome : "";
+    ::setenv("HOME", home.Path().c_str(), 1);
+    for (const char* line : {"quiet = on\n", "progress = bar:force\n", "output_document = /dev/null\n"}) {
+        SCOPED_TRACE(line);
+        testsupport::WriteWholeFile(home.File(".wgetrc"), line);
+        EXPECT_EQ(DownloadWithWget(SiteUrl("/list.txt"), PathOf("list.tmp"), 1, 0, "", ""), kListText);
+    }
+    if (savedHome != nullptr)
+        ::setenv("HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(DownloadToolsTest, ProgressTextsGoToTheControl)
