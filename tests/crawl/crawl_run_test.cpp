@@ -97,16 +97,17 @@ TEST_F(CrawlRunTest, CrawlOfTheTestBlog)
         EXPECT_EQ(url.find('?'), std::string::npos) << url;
     }
 
-    // The list handed on: sorted, without the PDF page, whose file is gone with the other
-    // host's page; what stays in the folder is the log and the pages handed on.
+    // The pages given a worker: sorted, without the PDF page, whose file is gone with the
+    // other host's page. With the spreadsheet option off each worker reads and deletes its
+    // page and writes nothing, so the log is all that stays.
     EXPECT_TRUE(std::is_sorted(handedOver_.begin(), handedOver_.end()));
     EXPECT_TRUE(Contains(handedOver_, start));
     EXPECT_TRUE(Contains(handedOver_, server.Url("/plain-notes/")));
     EXPECT_FALSE(Contains(handedOver_, server.Url("/download/guide/")));
     EXPECT_EQ(handedOver_.size(), added.size() - 1);
     EXPECT_EQ(server.CountRequests("/elsewhere/"), 1u); // reached as localhost: saved, then deleted
-    EXPECT_EQ(FilesIn(site).size(), handedOver_.size() + 1);
-    EXPECT_TRUE(FilesIn(site).count("$LOGS_127.0.0.1.txt"));
+    EXPECT_EQ(FilesIn(site), std::set<std::string>{"$LOGS_127.0.0.1.txt"});
+    EXPECT_TRUE(LinesStartingWith(file, "[OK] ").empty());
     EXPECT_TRUE(std::filesystem::is_directory(site + "imagenes"));
 
     // The log view holds the same lines, newest on top.
@@ -198,7 +199,8 @@ TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
     // The log file holds the second run alone.
     const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
     EXPECT_EQ(LinesStartingWith(file, "[START OF SCRAPER]").size(), 1u);
-    EXPECT_EQ(FilesIn(site).size(), handedOver_.size() + 1);
+    EXPECT_FALSE(handedOver_.empty());
+    EXPECT_EQ(FilesIn(site), std::set<std::string>{"$LOGS_127.0.0.1.txt"});
 }
 
 TEST_F(CrawlRunTest, UrlsWithoutWebSchemeShowTheInfoBox)
@@ -281,8 +283,9 @@ TEST_F(CrawlCancelTest, CancelAnsweredNoProcessesNothing)
     ASSERT_EQ(boxes_.size(), 1u);
     const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
     EXPECT_TRUE(WithoutTime(file.back()).starts_with("[ABORTED OPERATION] ELAPSED TIME: ")) << file.back();
-    // Only the first page is offered before the walk stops; the others stay on disk.
-    EXPECT_EQ(handedOver_.size(), 1u);
+    // The first page is offered, no worker is started while the cancel holds, the walk stops,
+    // and the pages stay on disk.
+    EXPECT_TRUE(handedOver_.empty());
     EXPECT_EQ(core::CrawlJob.CancelAll, 1);
     EXPECT_GT(FilesIn(SiteFolder("127.0.0.1")).size(), 2u);
     ExpectIdleWindow();

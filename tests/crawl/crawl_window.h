@@ -34,7 +34,7 @@ protected:
     };
     std::vector<Box> boxes_;          // message boxes asked for, answered by boxAnswer_
     int boxAnswer_ = 0;
-    std::vector<std::string> handedOver_; // URLs of the pages handed on after filtering
+    std::vector<std::string> handedOver_; // URLs of the pages given a page worker, in order
 
 private:
     std::thread helper_;
