@@ -229,11 +229,12 @@ TEST_F(DispatcherTest, CancelStartsNothingAndReapsOnce)
     core::CrawlJob.CancelAll = 1;
     DispatchPage(Page("after-cancel"));
     EXPECT_EQ(started_.size(), 2u);
-    ASSERT_EQ(WorkerSlots.size(), 1u); // the running worker is left to the final wait
+    EXPECT_EQ(WorkerSlots.size(), 1u); // the running worker is left to the final wait
     EXPECT_EQ(WorkerSlots.front().Url, "http://blog.example/held/");
     EXPECT_EQ(core::CrawlJob.Threads, 1);
     EXPECT_EQ(LoggedLines(LogPath()), std::vector<std::string>{"[OK] done.html"});
     gate.Release(1);
+    AwaitAllEnded(); // before the gate goes
 }
 
 TEST_F(DispatcherTest, WorkerThatNeverStartedIsTriedFortyTimesAndLoggedWithItsUrl)
