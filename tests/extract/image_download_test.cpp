@@ -159,6 +159,16 @@ TEST_F(ImageDownloadTest, OversizeBodyIsAFailedDownload)
     EXPECT_TRUE(NamesIn(Folder()).empty());
 }
 
+TEST_F(ImageDownloadTest, StalledServerIsAFailedDownload)
+{
+    platform::SetHttpLimitsForTesting(1, 0);
+    const std::string html = "<img src=\"" + Url("/raw/stall/5?a.png") + "\">";
+    const std::string result = Download(html);
+    platform::SetHttpLimitsForTesting(0, 0);
+    EXPECT_EQ(result, "[NOIMAGENES][FINIMAGENES]" + html);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
+}
+
 TEST_F(ImageDownloadTest, AddressBelowTheSiteRootAndFolderMadeOnDemand)
 {
     const std::string html = "<IMG\r\nSRC = 'https://x.invalid/?a=1' src='/up/real-300x200.png'/>";

@@ -44,7 +44,9 @@ protected:
         core::ResetCrawlJob();
         core::CreateMessages();
         core::LoadLanguage("english");
-        core::SiteDir = site_.Path() + "/";
+        // A folder name with an apostrophe and a non-ASCII letter must not matter.
+        core::SiteDir = site_.Path() + "/Sitio d'Año/";
+        platform::CreateFolder(core::SiteDir);
         core::ImagesDir = core::SiteDir + "imagenes/";
         platform::CreateFolder(core::ImagesDir);
         core::CrawlJob.BlogType = "WP";
@@ -72,7 +74,7 @@ protected:
     std::set<std::string> Documents() const
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(site_.Path()))
+        for (const auto& entry : std::filesystem::directory_iterator(core::SiteDir))
             if (entry.is_regular_file())
                 names.insert(entry.path().filename().string());
         return names;
