@@ -1,5 +1,5 @@
 #pragma once
-// The numbers of the windows and of the main window's controls. Control numbers are unique
+// The numbers of the windows and of their controls. Control numbers are unique
 // across all windows.
 
 namespace app {
@@ -55,6 +55,21 @@ enum MainGadget : int {
     CheckBoxAExcel = 44,
     FrameTags2Extract = 45,
     StringTags2Extract = 46,
+};
+
+enum AboutGadget : int {
+    ContainerAbout = 47,
+    ImageAbout = 48,
+    TextVersion = 49,
+    ButtonImagePaginaWeb = 50,
+};
+
+enum FiltrosGadget : int {
+    TextInfo = 51,
+    EditorFiltros = 52,
+    Button_Defecto = 53,
+    Button_Cancelar = 54,
+    Button_Aceptar = 55,
 };
 
 } // namespace app

@@ -1,6 +1,8 @@
 #include "app/main_loop.h"
 
+#include "app/about_window.h"
 #include "app/donate.h"
+#include "app/filters_window.h"
 #include "app/frame_globals.h"
 #include "app/gadget_ids.h"
 #include "app/program.h"
@@ -62,7 +64,10 @@ void DispatchGadgetEvent(int gadget)
         core::MaxDepth = platform::GetGadgetState(gadget);
         break;
     case ButtonImageInformacion:
+        ShowAboutDialog();
+        break;
     case ButtonImageFiltros:
+        ShowFiltersDialog();
         break;
     case ButtonImageGuardaConfiguracion:
         OnSaveSettingsButton();

@@ -42,7 +42,8 @@ void LoadUrlFilters(std::int8_t useDefault)
 
 void SaveUrlFilters()
 {
-    platform::WriteTextFile(core::ProgramDir + FilterFileName, core::UrlFilterText);
+    // Through a temporary file, so that a failure mid-write leaves the old list whole.
+    platform::WriteFileAtomically(core::ProgramDir + FilterFileName, core::UrlFilterText);
 }
 
 void BuildUrlFilterRegex()

@@ -5,6 +5,7 @@
 #include "extract/regex_replace.h"
 #include "extract/text_helpers.h"
 #include "extract/wordpress.h"
+#include "bench/peak_rss.h"
 #include "platform/regex.h"
 
 #include <benchmark/benchmark.h>
@@ -125,21 +126,6 @@ std::int32_t WholePagePath(const std::string& page)
     p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions);
     const std::string cleaned = extract::CleanHtml(p, true, true, true, true, false);
     return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
-}
-
-long PeakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 10, '\n');
-    }
-    return 0;
 }
 
 void Run(benchmark::State& state, const std::vector<std::string>& pages, std::int32_t (*path)(const std::string&))

@@ -96,33 +96,33 @@ std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScr
 {
     const CleanPatterns& p = Patterns();
     std::string text = NormalizeLineBreaks(html);
-    text = ReplaceRegex(text, p.attributes, "");
+    text = ReplaceRegex(std::move(text), p.attributes, "");
     if (removeScripts)
-        text = ReplaceRegex(text, p.scripts, "");
-    text = ReplaceRegex(text, p.doctype, "");
-    text = ReplaceRegex(text, p.head, "");
-    text = ReplaceRegex(text, p.elementTags[(keepImages ? 2 : 0) + (keepLinks ? 1 : 0)], "");
+        text = ReplaceRegex(std::move(text), p.scripts, "");
+    text = ReplaceRegex(std::move(text), p.doctype, "");
+    text = ReplaceRegex(std::move(text), p.head, "");
+    text = ReplaceRegex(std::move(text), p.elementTags[(keepImages ? 2 : 0) + (keepLinks ? 1 : 0)], "");
     for (const Regex& attribute : p.quotedAttributes)
-        text = ReplaceRegex(text, attribute, "");
+        text = ReplaceRegex(std::move(text), attribute, "");
     // Absolute links hide from the href removal under a name no attribute pattern knows.
     if (keepLinks)
         text = platform::ReplaceAllExact(text, R"( href="http)", R"( hraf="http)");
-    text = ReplaceRegex(text, p.href, "");
+    text = ReplaceRegex(std::move(text), p.href, "");
     if (keepLinks)
         text = platform::ReplaceAllExact(text, R"( hraf="http)", R"( href="http)");
-    text = ReplaceRegex(text, p.target, "");
-    text = ReplaceRegex(text, p.rel, "");
-    text = ReplaceRegex(text, p.emptyElement, "");
-    text = ReplaceRegex(text, p.comment, "");
+    text = ReplaceRegex(std::move(text), p.target, "");
+    text = ReplaceRegex(std::move(text), p.rel, "");
+    text = ReplaceRegex(std::move(text), p.emptyElement, "");
+    text = ReplaceRegex(std::move(text), p.comment, "");
     text = RemoveBlanksBeforeTagEnds(text);
-    text = ReplaceRegex(text, p.scriptOrStyle, "");
+    text = ReplaceRegex(std::move(text), p.scriptOrStyle, "");
     if (!keepFormatting) {
-        text = ReplaceRegex(text, p.anyTag, "");
+        text = ReplaceRegex(std::move(text), p.anyTag, "");
     } else {
         // Kept links are named "z" while the keep pattern runs, so "(?!z)" spares exactly them.
         if (keepLinks)
             text = RenameLinkTags(text, "a", "z");
-        text = ReplaceRegex(text, p.keep[(keepImages ? 4 : 0) + (keepLinks ? 2 : 0) + (keepTables ? 1 : 0)], "");
+        text = ReplaceRegex(std::move(text), p.keep[(keepImages ? 4 : 0) + (keepLinks ? 2 : 0) + (keepTables ? 1 : 0)], "");
         if (keepLinks)
             text = RenameLinkTags(text, "z", "a");
     }

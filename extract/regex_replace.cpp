@@ -31,7 +31,7 @@ std::string RenamedElement(std::string_view element, std::string_view from, std:
 // its tails: one pass over the html gives the rule's result. Otherwise the rule is followed
 // literally.
 std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& matches, std::string_view from,
-                       std::string_view to)
+                       std::string_view to, std::size_t& read)
 {
     const std::string_view h = html;
     auto text = [&](const RegexMatch& m) { return h.substr(m.start(), m.end() - m.start()); };
@@ -42,6 +42,7 @@ std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& m
         tailsOnly = tailsOnly && text(m).find(closeTo) == std::string_view::npos;
 
     if (!tailsOnly) {
+        read += matches.size() * html.size();
         std::string current = html;
         for (const RegexMatch& m : matches) {
             const std::string element(text(m));
@@ -78,26 +79,39 @@ std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& m
 
 } // namespace
 
-std::string ReplaceRegex(std::string_view text, const Regex& pattern, std::string_view replacement)
+std::string ReplaceRegex(std::string&& text, const Regex& pattern, std::string_view replacement)
 {
     if (!pattern.Valid())
-        return std::string(text);
-    // The first pass reads the caller's text; a failed search returns a copy of it.
+        return std::move(text);
+    const std::size_t budget = kReplacePassBudget * text.size() + (std::size_t{1} << 20);
+    std::size_t read = 0;
+    // `text` stays as given, for a failed step; `current` holds the text once a pass changed it.
     std::string current;
-    std::string_view subject = text;
+    bool changed = false;
     for (;;) {
-        std::size_t count = 0;
+        const std::string_view subject = changed ? std::string_view(current) : std::string_view(text);
+        read += subject.size();
+        if (read > budget && !pattern.Plain())
+            return std::move(text);
         bool failed = false;
-        std::string next = platform::RegexReplaceAll(pattern, subject, replacement, &count, &failed);
+        std::string next;
+        const std::size_t count = platform::RegexReplaceAllTo(pattern, subject, replacement, next, &failed);
         if (failed)
-            return std::string(text);
-        current = std::move(next);
-        subject = current;
+            return std::move(text);
+        if (count > 0) {
+            current = std::move(next);
+            changed = true;
+        }
         // One match ends the loop like none: a match uncovered by a single removal stays.
         if (count < 2)
-            return current;
+            return changed ? std::move(current) : std::move(text);
         std::this_thread::yield();
     }
+}
+
+std::string ReplaceRegex(std::string_view text, const Regex& pattern, std::string_view replacement)
+{
+    return ReplaceRegex(std::string(text), pattern, replacement);
 }
 
 std::string ReplaceRegex(std::string_view text, std::string_view pattern, std::string_view replacement,
@@ -126,13 +140,22 @@ std::string RenameLinkTags(std::string_view html, std::string_view from, std::st
     std::string current(html);
     if (!re->Valid())
         return current;
+    // The same budget as the passes of ReplaceRegex; renaming by the literal rule reads the
+    // whole html once per match.
+    const std::size_t budget = kReplacePassBudget * html.size() + (std::size_t{1} << 20);
+    std::size_t read = 0;
     for (;;) {
+        read += current.size();
+        if (read > budget)
+            return std::string(html);
         bool failed = false;
         const std::vector<RegexMatch> matches = platform::RegexFindAll(*re, current, &failed);
         if (failed)
             return std::string(html);
         if (!matches.empty())
-            current = RenamePass(current, matches, from, to);
+            current = RenamePass(current, matches, from, to, read);
+        if (read > budget)
+            return std::string(html);
         if (matches.size() < 2)
             return current;
         std::this_thread::yield();

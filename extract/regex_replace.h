@@ -12,17 +12,28 @@ namespace extract {
 // Every match of `pattern` (compiled with `options`, platform::RegexOption bits) replaced by
 // `replacement` taken literally; another whole pass follows only a pass that replaced two or
 // more matches. A pattern that does not compile leaves the text unchanged. So does a search
-// that stops on PCRE2's match or depth limit: a hostile page then keeps this step's text as
-// it was instead of holding the worker.
+// that stops on a limit or its budget (platform/regex.h): a hostile page then keeps this
+// step's text as it was instead of holding the worker.
+//
+// Budget of the passes: nested markup can make one pass per level of nesting, each reading
+// the whole text. The passes of one step may read kReplacePassBudget times the text's length
+// plus 1 MiB in all (counted in bytes, so the outcome never depends on the machine); a step
+// that would read more leaves its text unchanged. Patterns compiled with RegexPlain have no
+// such budget.
+inline constexpr std::size_t kReplacePassBudget = 64;
+
 std::string ReplaceRegex(std::string_view text, std::string_view pattern, std::string_view replacement,
                          std::uint32_t options);
 // The same with a pattern compiled once by the caller.
 std::string ReplaceRegex(std::string_view text, const platform::Regex& pattern, std::string_view replacement);
+// The same on a text the caller hands over: returned without a copy when nothing matched.
+std::string ReplaceRegex(std::string&& text, const platform::Regex& pattern, std::string_view replacement);
 
 // Every element of tag `from` whose tag name is followed by optional spaces and "href", up to
 // the first closing tag of that name, renamed to `to` (names compared without regard to
-// case, written as passed). Repeats like ReplaceRegex; a limit or a bad name leaves the html
-// unchanged.
+// case, written as passed). Repeats like ReplaceRegex, with the same budget (renaming a match
+// that holds the closing tag of `to` reads the whole html once per match); a limit, the
+// budget or a bad name leaves the html unchanged.
 std::string RenameLinkTags(std::string_view html, std::string_view from, std::string_view to);
 
 } // namespace extract

@@ -24,6 +24,10 @@ void SetMessageBoxPresser(std::function<std::string(const MessageBoxLook&)> pres
 // Addresses go to the hook instead of the browser (empty: the browser again).
 void SetBrowserOpener(std::function<void(const std::string& url)> opener);
 
+// OpenWindow fails for window `window` (result 0, nothing created), as when the system refuses
+// a new window, until this is called again with 0.
+void RefuseOpenWindow(int window);
+
 // Post user input to the GUI thread's queue; it takes effect when the GUI thread next handles
 // events, as real input would. Call on the GUI thread.
 // Press and release at x, y inside the gadget (-1: its centre, or the mark of a check box).

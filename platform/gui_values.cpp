@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace platform {
 namespace gui_detail {
@@ -107,8 +108,10 @@ std::string GetGadgetText(int gadget)
         case GadgetKind::String:
             return FromQString(static_cast<QLineEdit*>(widget)->text());
         case GadgetKind::Editor: {
-            QString text = static_cast<QPlainTextEdit*>(widget)->toPlainText();
-            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            // The raw text: the plain-text form would turn no-break spaces into spaces, and so
+            // change what the user did not edit. Lines are separated by paragraph marks.
+            QString text = static_cast<QPlainTextEdit*>(widget)->document()->toRawText();
+            text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
             return FromQString(text);
         }
         case GadgetKind::Button:

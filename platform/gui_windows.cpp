@@ -1,5 +1,6 @@
 // Windows by number.
 #include "platform/gui_internal.h"
+#include "platform/gui_testing.h"
 #include "platform/gui_widgets.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ WindowSurface* Surface(int window)
     return static_cast<WindowSurface*>(WindowWidget(window));
 }
 
+int refusedWindow = 0; // see RefuseOpenWindow; GUI thread only
+
 } // namespace
 } // namespace gui_detail
 
@@ -60,7 +63,7 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
                           const std::string& title, unsigned flags, int ownerWindow)
 {
     return OnGui([&]() -> std::uintptr_t {
-        if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0)
+        if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0 || window == refusedWindow)
             return 0;
         if (IsWindow(window))
             CloseWindow(window);
@@ -86,6 +89,11 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
             surface->show();
         return reinterpret_cast<std::uintptr_t>(surface);
     });
+}
+
+void RefuseOpenWindow(int window)
+{
+    OnGui([&] { refusedWindow = window; });
 }
 
 void CloseWindow(int window)

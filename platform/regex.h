@@ -3,6 +3,23 @@
 // NO_UTF_CHECK added to the options the caller names, so subjects must be valid UTF-8
 // (see platform/utf8.h). Codes are read-only after compilation and may be shared between
 // threads; match data is per call or per thread inside the implementation.
+//
+// Bounded searches. A search tries the start positions left to right, and an attempt that
+// fails can read to the end of the subject, so markup with many hopeless start positions (an
+// unclosed quote or comment, runs of "<" or of blanks) would take time quadratic in the page.
+// Each pattern is therefore read when it is compiled (platform/regex_plan.h), and a search
+// skips the start positions that its plan proves hopeless: no match ends with a literal text
+// the pattern must end with once the subject has none left, and an attempt whose loops begin
+// inside a run that a failed attempt already explored fails as well. Skipping never changes
+// which matches are found. Where the plan cannot help (an attempt that backtracks a lot), a
+// deterministic budget bounds the whole search:
+//   - every attempt first gets kRegexAttemptUnits of PCRE2's match-limit units; one that needs
+//     more is run again alone with four times as many, up to 10,000,000 (the limit of one
+//     attempt), and each such run is charged its units;
+//   - a search may be charged 20,000,000 units plus kRegexBudgetPerByte per subject byte.
+// A search that would go past its budget, or one attempt past its limit, stops as failed
+// (see `failed` below), whatever the machine. Memory: a search runs on a small per-thread JIT
+// stack and gets a large one (64 MiB at most) only while it needs it; no thread keeps more.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +37,14 @@ enum RegexOption : std::uint32_t {
     RegexExtended = 1u << 3,
     RegexNewlineAnyCrlf = 1u << 4,
     RegexUngreedy = 1u << 5,
+    // Search every start position with no plan and no budget, only PCRE2's limits per
+    // attempt, as searches were before they were bounded: for comparing in tests and
+    // benchmarks, never for outside input.
+    RegexPlain = 1u << 6,
 };
+
+inline constexpr std::uint32_t kRegexAttemptUnits = 10'000;
+inline constexpr std::uint64_t kRegexBudgetPerByte = 64;
 
 // One match: byte offsets into the subject. groups[0] is the whole match; a group that did
 // not take part has start == npos.
@@ -57,6 +81,7 @@ public:
     // Number of the named group, or -1 when the pattern has no group of that name.
     int GroupNumber(std::string_view name) const;
     const RegexCode* Code() const { return code_.get(); }
+    bool Plain() const; // compiled with RegexPlain
 
 private:
     std::unique_ptr<RegexCode> code_;
@@ -77,5 +102,10 @@ std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, 
 // (the matches before the failed search are replaced).
 std::string RegexReplaceAll(const Regex& re, std::string_view subject, std::string_view replacement,
                             std::size_t* count = nullptr, bool* failed = nullptr);
+
+// As RegexReplaceAll without the copy of an unchanged text: `out` receives the replaced text
+// only when there was a match. Returns the number of matches.
+std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement,
+                              std::string& out, bool* failed = nullptr);
 
 } // namespace platform

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders the main window in English and Spanish at 800 x 600 and 1000 x 700 (offscreen) into
-# build/renders/*.png, for a person to look at.
+# Renders the main window in English and Spanish at 800 x 600 and 1000 x 700, and the About
+# and URL-filter windows in both languages (offscreen), into build/renders/*.png, for a person
+# to look at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j 4 --target app_tests
 QT_QPA_PLATFORM=offscreen build/tests/app/app_tests --gtest_filter='Render*'
-ls -1 build/renders/main_*.png
+ls -1 build/renders/*.png

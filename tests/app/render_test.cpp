@@ -1,12 +1,9 @@
 // Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
 // at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "main_window_fixture.h"
-#include "platform/image.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/test_paths.h"
+#include "render_check.h"
 
 #include <cstdlib>
-#include <span>
 #include <utility>
 
 namespace {
@@ -18,19 +15,12 @@ class RenderTest : public MainWindowTest {
 protected:
     void RenderAtBothSizes(const std::string& language)
     {
-        const std::filesystem::path folder = std::filesystem::path(testsupport::BuildDir()) / "renders";
-        std::filesystem::create_directories(folder);
         for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1000, 700}}) {
             ResizeTo(width, height);
-            const std::filesystem::path file = folder
-                / ("main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            const std::filesystem::path file = testsupport::RenderPath(
+                "main_" + language + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, file.string()));
-            const std::string bytes = testsupport::ReadWholeFile(file.string());
-            const auto image =
-                platform::DecodePng(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-            ASSERT_TRUE(image.has_value()) << file;
-            EXPECT_EQ(image->width, width);
-            EXPECT_EQ(image->height, height);
+            testsupport::ExpectPngOfSize(file, width, height);
         }
     }
 };

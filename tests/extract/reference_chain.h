@@ -1,7 +1,8 @@
 #pragma once
 // Literal implementations of the loops that the extraction chain computes in one pass:
-// every "while ... occurs, replace ..." is done as written, one whole-text pass at a time.
-// Slow, used only to compare against on random inputs.
+// every "while ... occurs, replace ..." is done as written, one whole-text pass at a time,
+// and every regular expression is searched plainly (every start position, no plan, no
+// budget). Slow, used only to compare against on random inputs.
 #include "extract/regex_replace.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
@@ -97,8 +98,8 @@ inline std::string NormalizeLineBreaks(std::string t)
 // Every exact occurrence of each match text replaced in turn, as the renaming rule says.
 inline std::string RenameLinkTags(std::string html, const std::string& from, const std::string& to)
 {
-    const platform::Regex re("<" + from + R"( *href(.*?)<\/)" + from + ">",
-                             platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll);
+    const platform::Regex re("<" + from + R"( *href(.*?)<\/)" + from + ">", platform::RegexCaseless |
+                             platform::RegexMultiline | platform::RegexDotAll | platform::RegexPlain);
     for (;;) {
         const auto matches = platform::RegexFindAll(re, html);
         const std::string before = html;
@@ -118,7 +119,9 @@ inline std::string CleanHtml(const std::string& html, bool keepFormatting, bool 
                              bool keepLinks, bool keepTables)
 {
     const std::uint32_t o = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-    auto remove = [&](std::string& t, const std::string& pattern) { t = extract::ReplaceRegex(t, pattern, "", o); };
+    auto remove = [&](std::string& t, const std::string& pattern) {
+        t = extract::ReplaceRegex(t, pattern, "", o | platform::RegexPlain);
+    };
     std::string t = NormalizeLineBreaks(html);
     remove(t, R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)");
     if (removeScripts)

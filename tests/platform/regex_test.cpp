@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,4 +193,119 @@ TEST(Regex, OneCompiledPatternSharedByManyThreads) {
         th.join();
     for (int f : failures)
         EXPECT_EQ(f, 0);
+}
+
+namespace {
+
+// Up to `most` pieces picked at random and joined.
+std::string RandomText(std::mt19937& rng, const std::vector<std::string>& pieces, int most)
+{
+    std::string text;
+    for (int n = std::uniform_int_distribution<int>(0, most)(rng); n > 0; --n)
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+    return text;
+}
+
+} // namespace
+
+// The bounded search skips start positions and makes loops possessive only where that cannot
+// change a match: on markup made of the shapes that it skips over, it finds exactly what the
+// plain search finds, groups included.
+TEST(Regex, BoundedSearchFindsWhatThePlainSearchFinds) {
+    constexpr std::uint32_t kStep = RegexDotAll | RegexExtended | RegexNewlineAnyCrlf;
+    struct Pattern {
+        const char* text;
+        std::uint32_t options;
+    };
+    const Pattern patterns[] = {
+        {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", kStep},
+        {R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)", kStep},
+        {R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStep},
+        {R"(<!DOCTYPE[^>]*>)", kStep},
+        {R"(\<head.+\/head\>)", kStep},
+        {R"(<(|\/)(script|object|applet|embbed|frameset|iframe|form|textarea|input|button|ins|time|img|a)(\s+.*?)?\/?>)", kStep},
+        {R"( style="[^""] * ")", kStep},
+        {R"( style='[^""]*')", kStep},
+        {R"( \s+class=[^ >]*)", kStep},
+        {R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStep},
+        {R"(<!--[^>]*-->)", kStep},
+        {R"((?iU)<(script|style)>.*</\1>)", kStep},
+        {R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStep},
+        {R"(<\/?(?!h1)(?!p)(?!b)(?!i)(?!z)\w*\b[^>]*>)", kStep},
+        {R"(<a *href(.*?)<\/a>)", RegexCaseless | RegexMultiline | RegexDotAll},
+        // Shapes the plan reader handles beyond the program's own patterns.
+        {R"(\s*[^>]*>x|a*b*c)", 0},
+        {R"((ab|a)(?:[^<]|<b)*>\1)", 0},
+        {R"((?<=a)<[^>]*>|b+\b)", RegexCaseless},
+        {R"(<(x|yz)[^;]+;)", RegexUngreedy},
+        {R"(<[^>]*+>|<)", 0},
+    };
+    const std::vector<std::string> pieces = {
+        "<", "<<<", ">", "=\"", "='", "\"", "'", "=", "=a", "<!--", "-->", "--", "<script>", "</script>", "<script",
+        "<style>", "</STYLE>", "<STYLE>", "   ", "\t\n", " ", "<span ", "</span>", "<p></p>", "&nbsp;", " class=x",
+        " style='", " style=\"", "<a ", "<a href=\"h\">", "</a>", "</A>", "<!DOCTYPE", "<head>", "/head>", "<b>",
+        "</b>", "<img ", "/>", "x", "ab", "a", "b", "c", "yz", ";", "word", "\xC3\xA9", "<h1>", "<i>"};
+    std::mt19937 rng(7);
+    for (const Pattern& p : patterns) {
+        const Regex bounded(p.text, p.options), plain(p.text, p.options | RegexPlain);
+        ASSERT_TRUE(bounded.Valid()) << p.text;
+        for (int round = 0; round < 1500; ++round) {
+            const std::string subject = RandomText(rng, pieces, 40);
+            bool boundedFailed = true, plainFailed = true;
+            const auto got = RegexFindAll(bounded, subject, &boundedFailed);
+            const auto want = RegexFindAll(plain, subject, &plainFailed);
+            ASSERT_FALSE(plainFailed);
+            ASSERT_FALSE(boundedFailed) << p.text << " on " << subject;
+            ASSERT_EQ(got.size(), want.size()) << p.text << " on " << subject;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                for (std::size_t g = 0; g < want[i].groups.size(); ++g) {
+                    ASSERT_EQ(got[i].groups[g].start, want[i].groups[g].start) << p.text << " on " << subject;
+                    ASSERT_EQ(got[i].groups[g].end, want[i].groups[g].end) << p.text << " on " << subject;
+                }
+            const auto first = RegexFindFirst(bounded, subject, subject.size() / 2);
+            const auto firstPlain = RegexFindFirst(plain, subject, subject.size() / 2);
+            ASSERT_EQ(first.has_value(), firstPlain.has_value()) << p.text << " on " << subject;
+            if (first) {
+                ASSERT_EQ(first->start(), firstPlain->start());
+            }
+        }
+    }
+}
+
+// Attempts that each need more than kRegexAttemptUnits are charged to the search's budget:
+// a few of them are allowed, many stop the search as failed, whatever the machine. The plain
+// search, limited per attempt only, finishes both.
+TEST(Regex, BudgetStopsManyCostlyAttempts) {
+    // Every split of the run of "a" into "a" and "aa" is tried before ";" fails the attempt.
+    const Regex pattern("<(?:a|aa)*>");
+    const Regex plain("<(?:a|aa)*>", RegexPlain);
+    const std::string costly = "<" + std::string(22, 'a') + ";";
+    for (int attempts : {3, 2000}) {
+        std::string s;
+        for (int i = 0; i < attempts; ++i)
+            s += costly;
+        s += "<>";
+        bool failed = true;
+        const auto want = RegexFindAll(plain, s, &failed);
+        ASSERT_FALSE(failed);
+        ASSERT_EQ(want.size(), 1u);
+        const auto got = RegexFindAll(pattern, s, &failed);
+        EXPECT_EQ(failed, attempts > 3) << attempts;
+        if (!failed) {
+            EXPECT_EQ(got.size(), 1u);
+        }
+    }
+}
+
+// A tag far longer than the small JIT stack holds: the search takes a large stack for itself
+// and matches as the plain search does.
+TEST(Regex, DeepMatchGetsALargeStackForItsSearch) {
+    const Regex tag(R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", RegexDotAll | RegexExtended);
+    const std::string subject = "x<" + std::string(400'000, 'a') + ">y<b>";
+    bool failed = true;
+    const auto all = RegexFindAll(tag, subject, &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].start(), 1u);
+    EXPECT_EQ(all[0].end(), subject.size() - 4);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Peak resident memory of the benchmark process, for the benchmarks that report it.
+#include <fstream>
+#include <string>
+
+inline long PeakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
