@@ -16,6 +16,7 @@
 //   QUORVANE_BENCH_POSTS  posts of the local test blog (default 1000)
 //   QUORVANE_BENCH_RUNS   runs of each crawl (default 3); medians are reported
 #include "app/url_filters.h"
+#include "bench/peak_rss.h"
 #include "core/crawl_job.h"
 #include "core/crawl_log.h"
 #include "core/language.h"
@@ -311,17 +312,9 @@ void BM_RunCrawl(benchmark::State& state)
 BENCHMARK(BM_WgetAlone)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RunCrawl)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// Resident memory at its peak since the last reset, in MiB; the reset makes the kernel start
-// counting the peak anew.
-double PeakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
+double PeakResidentMiB() { return static_cast<double>(PeakRssKiB()) / 1024.0; }
 
+// The kernel starts counting the peak anew from the present resident size.
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // One WordPress post of just under 60 MiB, its article made of ordinary paragraphs.
