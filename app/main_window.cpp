@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/anchors.h"
+#include "app/control_table.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
 #include "core/language.h"
@@ -8,6 +9,8 @@
 #include "core/settings_vars.h"
 #include "platform/gui.h"
 #include "platform/utf8.h"
+#include "tools/makers_site.h"
+#include "tools/online_update.h"
 
 #include <cmath>
 #include <optional>
@@ -18,56 +21,6 @@ namespace {
 
 using platform::Colorref;
 using platform::Rgb;
-
-enum class Kind {
-    ContainerThin,
-    ContainerPlain,
-    FrameSunken,
-    Label,
-    LabelRight,
-    StringField,
-    CheckBox,
-    Spin,
-    Panel,
-    ComboBox,
-    ImageButton,
-    Picture,
-    Option,
-    GroupBox,
-    EditorEditable,
-    EditorReadOnly,
-    Button,
-    ButtonWrapping,
-};
-
-struct Font {
-    const char* face;
-    int points;
-    unsigned style;
-};
-
-struct Colors {
-    Colorref text;
-    Colorref back;
-};
-
-// One control of window 1. `parent` is 0 for the window, or a container, or the panel with
-// `tab` (0-based). Text and tooltip come from the keys Gadget_Principal_<name>[_ToolTip].
-struct ControlSpec {
-    int gadget;
-    Kind kind;
-    int parent;
-    int tab;
-    int x, y, w, h;
-    const char* name;
-    bool textKey;
-    bool tooltipKey;
-    std::optional<Font> font;
-    std::optional<Colorref> ownText;
-    std::optional<Colorref> ownBack;
-    std::optional<Colors> registered;
-    int image;
-};
 
 constexpr Colorref kNearBlack = Rgb(3, 0, 0);
 constexpr Colorref kNearBlackGrey = Rgb(3, 3, 3);
@@ -171,83 +124,6 @@ constexpr const char* kTitle = "Quorvane - v2.6a";
 constexpr const char* kIdleCounters = "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0";
 constexpr const char* kMinWordsItems = "50,100,150,300,500,600,750,900,1000,1500,2000,3500,4000,4500,5000";
 
-std::string KeyText(const ControlSpec& c)
-{
-    return core::LangText(std::string("Gadget_Principal_") + c.name);
-}
-
-void CreateControl(const ControlSpec& c)
-{
-    const std::string text = c.textKey ? KeyText(c) : std::string();
-    switch (c.kind) {
-    case Kind::ContainerThin:
-        platform::ContainerGadget(c.gadget, c.x, c.y, c.w, c.h, platform::ContainerThinBorder);
-        break;
-    case Kind::ContainerPlain:
-        platform::ContainerGadget(c.gadget, c.x, c.y, c.w, c.h, platform::ContainerBorderless);
-        break;
-    case Kind::FrameSunken:
-        platform::FrameGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::FrameSunken);
-        break;
-    case Kind::GroupBox:
-        platform::FrameGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::FrameGroupBox);
-        break;
-    case Kind::Label:
-        platform::TextGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::TextLeft);
-        break;
-    case Kind::LabelRight:
-        platform::TextGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::TextRight);
-        break;
-    case Kind::StringField:
-        platform::StringGadget(c.gadget, c.x, c.y, c.w, c.h, text);
-        break;
-    case Kind::CheckBox:
-        platform::CheckBoxGadget(c.gadget, c.x, c.y, c.w, c.h, text);
-        break;
-    case Kind::Option:
-        platform::OptionGadget(c.gadget, c.x, c.y, c.w, c.h, text);
-        break;
-    case Kind::Spin:
-        platform::SpinGadget(c.gadget, c.x, c.y, c.w, c.h, 0, 99999);
-        break;
-    case Kind::Panel:
-        platform::PanelGadget(c.gadget, c.x, c.y, c.w, c.h);
-        break;
-    case Kind::ComboBox:
-        platform::ComboBoxGadget(c.gadget, c.x, c.y, c.w, c.h);
-        break;
-    case Kind::ImageButton:
-        platform::ButtonImageGadget(c.gadget, c.x, c.y, c.w, c.h, c.image);
-        break;
-    case Kind::Picture:
-        platform::ImageGadget(c.gadget, c.x, c.y, c.w, c.h, c.image);
-        break;
-    case Kind::EditorEditable:
-        platform::EditorGadget(c.gadget, c.x, c.y, c.w, c.h, platform::EditorEditable);
-        platform::SetGadgetText(c.gadget, text);
-        break;
-    case Kind::EditorReadOnly:
-        platform::EditorGadget(c.gadget, c.x, c.y, c.w, c.h, platform::EditorReadOnly);
-        break;
-    case Kind::Button:
-        platform::ButtonGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::ButtonSingleLine);
-        break;
-    case Kind::ButtonWrapping:
-        platform::ButtonGadget(c.gadget, c.x, c.y, c.w, c.h, text, platform::ButtonMultiLine);
-        break;
-    }
-    if (c.font)
-        platform::SetGadgetFont(c.gadget, c.font->face, c.font->points, c.font->style);
-    if (c.ownBack)
-        platform::SetGadgetColor(c.gadget, platform::ColorKind::Back, *c.ownBack);
-    if (c.ownText)
-        platform::SetGadgetColor(c.gadget, platform::ColorKind::Front, *c.ownText);
-    if (c.registered)
-        RegisterGadgetColors(c.gadget, c.registered->text, c.registered->back);
-    if (c.tooltipKey)
-        platform::GadgetToolTip(c.gadget, core::LangText(std::string("Gadget_Principal_") + c.name + "_ToolTip"));
-}
-
 // Builds the controls in table order, opening each parent's gadget list as needed.
 void CreateControls()
 {
@@ -262,7 +138,7 @@ void CreateControls()
             currentParent = c.parent;
             currentTab = c.tab;
         }
-        CreateControl(c);
+        CreateControl(c, "Principal");
         if (c.kind == Kind::ContainerThin || c.kind == Kind::ContainerPlain) {
             platform::CloseGadgetList(); // a container makes itself current
         } else if (c.kind == Kind::Panel) {
@@ -367,8 +243,9 @@ void InitMainWindow()
     core::LoadSettings(0);
     ApplySettingsToGadgets();
     platform::SetGadgetText(StringUrlOrigen, "");
-    // The spreadsheet library loader and the start-up update check come here once they exist.
+    // The spreadsheet library loader comes here once it exists.
     platform::SetGadgetText(miStatusBar1, core::Message(6));
+    tools::CheckForUpdate(tools::MakersSiteUrl(tools::kUpdateListPath)); // does not return after an update
 
     platform::DisableWindow(WindowPrincipal, false);
     BringMainWindowToFront();

@@ -6,6 +6,7 @@
 #include "app/gadget_ids.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/update_window.h"
 #include "app/url_filters.h"
 #include "core/crawl_job.h"
 #include "core/language.h"
@@ -19,6 +20,7 @@
 #include "platform/image.h"
 #include "resources/images.h"
 #include "tools/makers_site.h"
+#include "tools/online_update.h"
 #include "tools/usage_ping.h"
 
 #include <cmath>
@@ -98,6 +100,7 @@ void Main(int& argc, char** argv)
     core::MainWaiting = 0;
     DonateLinkText.clear();
 
+    tools::SetUpdateWindowOpener(OpenUpdateWindow);
     if (OpenMainWindow(0, 0, 800, 600,
             platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
         core::EndProgram();

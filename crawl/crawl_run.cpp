@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/thread.h"
+#include "tools/wget_provisioning.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,6 +106,7 @@ bool IsUsableSiteFolderName(std::string_view host)
 
 int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 {
+    tools::EnsureWgetTool(core::StatusGadget, 1); // does not return when it cannot be provided
     CrawlParams params;
     CompileDownloaderPatterns();
     if (sitesFolder.empty() || sitesFolder.back() != '/')

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/running_program.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -59,17 +61,9 @@ std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep) {
 }
 
 std::string ProgramDirectory() {
-    std::string exe(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-        if (n < 0)
-            return "./";
-        if (static_cast<std::size_t>(n) < exe.size()) {
-            exe.resize(static_cast<std::size_t>(n));
-            break;
-        }
-        exe.resize(exe.size() * 2);
-    }
+    const std::string exe = ExecutablePath();
+    if (exe.empty())
+        return "./";
     return exe.substr(0, exe.rfind('/') + 1);
 }
 

@@ -114,6 +114,9 @@ void InitGuiRuntime(int& argc, char** argv)
     if (QStyle* fusion = QApplication::setStyle(QStringLiteral("Fusion")))
         QApplication::setPalette(fusion->standardPalette());
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    // Constantia has no metric-compatible free font; the system's choice (a wide serif) makes
+    // captions sized for it wrap, while a Times-like serif keeps them within their controls.
+    QFont::insertSubstitution(QStringLiteral("Constantia"), QStringLiteral("Liberation Serif"));
     rt.classicStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
     Runner() = new CallRunner;
 }

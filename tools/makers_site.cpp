@@ -1,5 +1,7 @@
 #include "tools/makers_site.h"
 
+#include "core/url_parts.h"
+
 #include <cstdlib>
 
 namespace tools {
@@ -17,6 +19,11 @@ std::string MakersSiteBase()
 std::string MakersSiteUrl(std::string_view path)
 {
     return MakersSiteBase() + std::string(path);
+}
+
+std::string MakersSiteHost()
+{
+    return core::GetUrlHost(MakersSiteBase());
 }
 
 } // namespace tools

@@ -18,5 +18,7 @@ constexpr std::string_view kUsagePingPath = "/.soft/.stats/?app=QVR";
 std::string MakersSiteBase();
 // The base address followed by `path` (which begins with "/").
 std::string MakersSiteUrl(std::string_view path);
+// The host name of the base address, as the user is shown it.
+std::string MakersSiteHost();
 
 } // namespace tools

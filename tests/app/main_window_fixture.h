@@ -7,12 +7,14 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/update_window.h"
 #include "core/language.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "tests/support/program_dir_test.h"
+#include "tools/online_update.h"
 
 #include <string>
 #include <vector>
@@ -39,10 +41,15 @@ protected:
             return platform::MessageResultOk;
         });
         platform::SetBrowserOpener([this](const std::string& url) { browsed_.push_back(url); });
+        tools::SetUpdateWindowOpener(app::OpenUpdateWindow);
         ASSERT_NE(app::OpenMainWindow(0, 0, 800, 600,
                       platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered),
             0u);
         app::InitMainWindow();
+        // The start-up update check finds no download tool in the empty program folder and
+        // asks (answered No); the tests look at the boxes of what they do themselves.
+        startupBoxes_ = std::move(boxes_);
+        boxes_.clear();
     }
 
     void TearDown() override
@@ -51,6 +58,7 @@ protected:
         platform::BindWindowResized(nullptr);
         platform::SetMessageBoxAutoAnswer(nullptr);
         platform::SetBrowserOpener(nullptr);
+        tools::SetUpdateWindowOpener(nullptr);
         testsupport::ProgramDirTest::TearDown();
     }
 
@@ -94,5 +102,6 @@ protected:
         unsigned flags;
     };
     std::vector<Box> boxes_;
+    std::vector<Box> startupBoxes_;
     std::vector<std::string> browsed_;
 };

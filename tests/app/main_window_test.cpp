@@ -50,6 +50,18 @@ TEST_F(MainWindowTest, ShowsTheDefaultsWithoutASettingsFile)
     EXPECT_EQ(BlogType, "WP");
 }
 
+TEST_F(MainWindowTest, StartUpUpdateCheckAsksForADownloadToolAndGoesOn)
+{
+    ASSERT_EQ(startupBoxes_.size(), 1u);
+    EXPECT_EQ(startupBoxes_[0].title, "WGET NO ENCONTRADO");
+    EXPECT_EQ(startupBoxes_[0].flags, platform::MessageYesNo | platform::MessageIconWarning);
+    EXPECT_TRUE(browsed_.empty());
+    EXPECT_FALSE(platform::IsWindow(WindowUpdate));
+    EXPECT_TRUE(platform::IsWindow(WindowPrincipal));
+    EXPECT_TRUE(Click(CheckBoxMantenerURLBASE)); // window 1 takes input again
+    EXPECT_EQ(KeepBaseUrl, 1);
+}
+
 TEST_F(MainWindowTest, ControlsSitInTheirParents)
 {
     const struct {

@@ -1,7 +1,10 @@
-// Renders window 1 in English and Spanish at two sizes into PNG files for a person to look
-// at: $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
+// Renders window 1 in English and Spanish at two sizes, and the update window at the two
+// heights the update check gives it, into PNG files for a person to look at:
+// $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
+#include "app/update_window.h"
 #include "main_window_fixture.h"
 #include "render_check.h"
+#include "tools/update_window_ids.h"
 
 #include <cstdlib>
 #include <utility>
@@ -23,6 +26,26 @@ protected:
             testsupport::ExpectPngOfSize(file, width, height);
         }
     }
+
+    // As the update check shows it: both stamps, then the file count while downloading.
+    void RenderUpdateWindow(const std::string& language)
+    {
+        ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350,
+                      platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible),
+            0u);
+        platform::SetGadgetText(tools::Text_VersionLocal, "2025112017361");
+        platform::SetGadgetText(tools::Text_VersionInternet, "2026010112001");
+        platform::SetGadgetText(tools::Text_DownloadingCurrentFile, "(1 de 3)");
+        for (const int height : {110, 350}) {
+            platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep, height);
+            PumpFor(5);
+            const std::filesystem::path file =
+                testsupport::RenderPath("update_" + language + "_305x" + std::to_string(height) + ".png");
+            ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
+            testsupport::ExpectPngOfSize(file, 305, height);
+        }
+        platform::CloseWindow(WindowUpdate);
+    }
 };
 
 class RenderEnglishTest : public RenderTest {};
@@ -40,6 +63,16 @@ TEST_F(RenderEnglishTest, MainWindow)
 TEST_F(RenderSpanishTest, MainWindow)
 {
     RenderAtBothSizes("spanish");
+}
+
+TEST_F(RenderEnglishTest, UpdateWindow)
+{
+    RenderUpdateWindow("english");
+}
+
+TEST_F(RenderSpanishTest, UpdateWindow)
+{
+    RenderUpdateWindow("spanish");
 }
 
 } // namespace

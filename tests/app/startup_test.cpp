@@ -1,18 +1,6 @@
 // The real program started under Xvfb from a temporary program folder, with another folder
 // as its current folder, against a local maker's site, and ended by the user.
-#include "tests/support/file_bytes.h"
-#include "tests/support/local_server.h"
-#include "tests/support/test_paths.h"
-#include "tests/support/temp_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <thread>
+#include "real_program_fixture.h"
 
 namespace {
 
@@ -21,41 +9,15 @@ namespace fs = std::filesystem;
 constexpr const char* kPingTarget = "/.soft/.stats/?app=QVR";
 constexpr const char* kEnglishTarget = "/.soft/.quorvane/english.iang";
 constexpr const char* kSpanishTarget = "/.soft/.quorvane/spanish.iang";
+constexpr const char* kListTarget = "/.soft/.quorvane/lastversion.dat";
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public RealProgramTest {
 protected:
     void SetUp() override
     {
-        exe_ = fs::path(program_.Path()) / "quorvane";
-        fs::copy_file(fs::path(testsupport::ProgramDir()) / "quorvane", exe_);
+        RealProgramTest::SetUp();
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/english.iang", "english language file\n");
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
-    }
-
-    // Runs the program until `ready` says the test has seen what it waits for (or at once),
-    // then ends it the given way. The program's exit code, or nothing when it did not end.
-    std::optional<int> Run(const std::string& how, const testsupport::LocalServer* server,
-        bool (*ready)(const testsupport::LocalServer&))
-    {
-        const fs::path go = fs::path(scratch_.Path()) / "go";
-        const fs::path result = fs::path(scratch_.Path()) / "result";
-        const std::string source = testsupport::SourceDir();
-        const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
-        const std::string command = "env " + site + " bash '" + source + "/tests/app/run_program.sh' '"
-            + exe_.string() + "' '" + work_.Path() + "' '" + go.string() + "' '" + result.string() + "' " + how
-            + " >/dev/null 2>&1 &";
-        if (std::system(command.c_str()) != 0)
-            return std::nullopt;
-        for (int turn = 0; turn < 600 && server != nullptr && ready != nullptr && !ready(*server); ++turn)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        testsupport::WriteWholeFile(go, "");
-        for (int turn = 0; turn < 1200 && !fs::exists(result); ++turn)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the line is complete
-        const std::string code = testsupport::ReadWholeFile(result);
-        if (code.empty() || code.starts_with("timeout"))
-            return std::nullopt;
-        return std::stoi(code);
     }
 
     static bool PingSeen(const testsupport::LocalServer& server)
@@ -71,12 +33,6 @@ protected:
         EXPECT_TRUE(settings.starts_with("IDIOMA=english\r\nGRABAR_RESULTADOS=1\r\n")) << settings;
         EXPECT_TRUE(settings.ends_with("\r\nTIPO_BLOG=WP\r\n")) << settings;
     }
-
-    testsupport::TempDir program_;
-    testsupport::TempDir work_;
-    testsupport::TempDir site_;
-    testsupport::TempDir scratch_;
-    fs::path exe_;
 };
 
 TEST_F(StartupTest, FetchesLanguageFilesPingsAndSavesAtClose)
@@ -91,10 +47,11 @@ TEST_F(StartupTest, FetchesLanguageFilesPingsAndSavesAtClose)
     EXPECT_EQ(testsupport::ReadWholeFile(fs::path(work_.Path()) / "spanish.iang"), "spanish language file\n");
     EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "spanish.iang"));
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].target, kEnglishTarget);
     EXPECT_EQ(requests[1].target, kSpanishTarget);
-    EXPECT_EQ(requests[2].target, kPingTarget);
+    EXPECT_EQ(requests[2].target, kListTarget); // not there: no update, the start goes on
+    EXPECT_EQ(requests[3].target, kPingTarget);
 }
 
 TEST_F(StartupTest, LanguageFileSizeDecidesTheDownload)
@@ -106,8 +63,6 @@ TEST_F(StartupTest, LanguageFileSizeDecidesTheDownload)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         testsupport::WriteWholeFile(fs::path(program_.Path()) / "spanish.iang", std::string(c.bytes, 'x'));
-        fs::remove(fs::path(scratch_.Path()) / "go");
-        fs::remove(fs::path(scratch_.Path()) / "result");
         testsupport::LocalServer server({.filesDir = site_.Path()});
         ASSERT_TRUE(server.Running());
         const std::optional<int> code = Run("quit", &server, PingSeen);

@@ -6,11 +6,15 @@
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
+#include "tests/support/ed25519_keys.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -229,6 +233,30 @@ TEST_F(CrawlRunTest, HostThatCannotNameAFolderIsRefused)
         EXPECT_FALSE(Exists("Sites")) << url;
         ExpectIdleWindow();
     }
+}
+
+TEST_F(CrawlRunTest, MissingDownloaderIsFetchedAndCheckedBeforeTheCrawl)
+{
+    // The maker's site and the blog on one local server; the downloader signed by the maker.
+    testsupport::TempDir site;
+    testsupport::TempDir keys;
+    ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys.File("maker.pem"), PathOf("quorvane-update.pub")));
+    const std::string wget = testsupport::ReadWholeFile(PathOf("wget.dat"));
+    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat", wget);
+    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat.sig", testsupport::SignEd25519(wget, keys.File("maker.pem")));
+    std::filesystem::remove(PathOf("wget.dat"));
+    testsupport::LocalServerOptions options = testsupport::BlogSite(12);
+    options.filesDir = site.Path();
+    testsupport::LocalServer server(options);
+    ASSERT_TRUE(server.Running());
+    setenv("QUORVANE_SITE", server.BaseUrl().c_str(), 1);
+
+    StartWith(server.Url("/"));
+    unsetenv("QUORVANE_SITE");
+    EXPECT_EQ(testsupport::ReadWholeFile(PathOf("wget.dat")), wget);
+    EXPECT_GT(core::CrawlJob.Added.load(), 0);
+    EXPECT_TRUE(boxes_.empty());
+    ExpectIdleWindow();
 }
 
 class CrawlCancelTest : public CrawlRunTest {

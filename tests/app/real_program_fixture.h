@@ -1,0 +1,69 @@
+#pragma once
+// The real program started under Xvfb (run_program.sh) from a temporary program folder that
+// holds the program and its downloader, with another folder as its current folder, against
+// a local maker's site or none.
+#include "tests/support/file_bytes.h"
+#include "tests/support/local_server.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+class RealProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe_ = std::filesystem::path(program_.Path()) / "quorvane";
+        std::filesystem::copy_file(std::filesystem::path(testsupport::ProgramDir()) / "quorvane", exe_);
+        // A program folder as installed: the downloader beside the program.
+        std::filesystem::copy_file(
+            std::filesystem::path(testsupport::ProgramDir()) / "wget.dat", std::filesystem::path(program_.Path()) / "wget.dat");
+    }
+
+    // Runs the program until `ready` says the test has seen what it waits for (or at once),
+    // then ends it the given way ("close", "quit", or "answer" with the message boxes' title
+    // pattern). `environment` adds "NAME=value" words to the program's environment. The
+    // program's exit code, or nothing when it did not end.
+    std::optional<int> Run(const std::string& how, const testsupport::LocalServer* server,
+        bool (*ready)(const testsupport::LocalServer&), const std::string& boxTitles = "",
+        const std::string& environment = "")
+    {
+        namespace fs = std::filesystem;
+        const fs::path go = fs::path(scratch_.Path()) / "go";
+        const fs::path result = fs::path(scratch_.Path()) / "result";
+        fs::remove(go);
+        fs::remove(result);
+        const std::string source = testsupport::SourceDir();
+        const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
+        const std::string command = "env " + site + " " + environment + " bash '" + source
+            + "/tests/app/run_program.sh' '" + exe_.string() + "' '" + work_.Path() + "' '" + go.string() + "' '"
+            + result.string() + "' " + how + (boxTitles.empty() ? "" : " '" + boxTitles + "'") + " >/dev/null 2>&1 &";
+        if (std::system(command.c_str()) != 0)
+            return std::nullopt;
+        for (int turn = 0; turn < 600 && server != nullptr && ready != nullptr && !ready(*server); ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        testsupport::WriteWholeFile(go, "");
+        for (int turn = 0; turn < 1200 && !fs::exists(result); ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the line is complete
+        const std::string code = testsupport::ReadWholeFile(result);
+        if (code.empty() || code.starts_with("timeout"))
+            return std::nullopt;
+        return std::stoi(code);
+    }
+
+    std::filesystem::path InProgram(const std::string& name) const { return std::filesystem::path(program_.Path()) / name; }
+
+    testsupport::TempDir program_;
+    testsupport::TempDir work_;
+    testsupport::TempDir site_;
+    testsupport::TempDir scratch_;
+    std::filesystem::path exe_;
+};

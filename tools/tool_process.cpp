@@ -1,0 +1,74 @@
+#include "tools/tool_process.h"
+
+#include "core/program_state.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/gui_waits.h"
+#include "platform/utf8.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tools {
+
+bool IsWebAddress(std::string_view url)
+{
+    return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
+}
+
+platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments)
+{
+    platform::ChildProcessSpec spec;
+    spec.argv.reserve(arguments.size() + 1);
+    spec.argv.push_back(core::ProgramDir + toolFile);
+    std::move(arguments.begin(), arguments.end(), std::back_inserter(spec.argv));
+    spec.setEnvironment = {{"LC_ALL", "C"}};
+    spec.unsetEnvironment = {"LANGUAGE"};
+    return spec;
+}
+
+std::string FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece)
+{
+    constexpr std::size_t ReadBufferSize = 4096;
+    std::string piece;
+    bool more = true;
+    while (more) {
+        piece.clear();
+        if (const std::size_t waiting = child.OutputWaiting(); waiting > 0) {
+            const std::string bytes = child.ReadAvailable(std::min(waiting, ReadBufferSize));
+            piece = platform::TrimSpaces(platform::RepairUtf8(bytes));
+        }
+        if (!piece.empty())
+            onPiece(piece);
+        platform::WaitUncancellableMs(1);
+        // Running first: output written just before the end is still found waiting.
+        more = child.IsRunning() || child.OutputWaiting() > 0;
+    }
+    return piece;
+}
+
+bool ProgressGadgetExists(std::int64_t progressGadget)
+{
+    return progressGadget > 0 && progressGadget <= std::numeric_limits<int>::max()
+        && platform::IsGadget(static_cast<int>(progressGadget));
+}
+
+void ShowProgress(std::int64_t progressGadget, const std::string& text)
+{
+    if (ProgressGadgetExists(progressGadget))
+        platform::SetGadgetText(static_cast<int>(progressGadget), text);
+}
+
+std::string ReadBackResult(std::string result, const std::string& outFile, std::int8_t readBack, bool deleteFile)
+{
+    if (readBack != 1 || result != "OK")
+        return result;
+    std::optional<std::string> text = platform::ReadTextFile(outFile);
+    if (!text)
+        return {};
+    if (deleteFile)
+        platform::DeleteFile(outFile);
+    return std::move(*text);
+}
+
+} // namespace tools

@@ -1,0 +1,92 @@
+#include "tools/update_list.h"
+
+#include "platform/utf8.h"
+#include "tools/text_fields.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tools {
+namespace {
+
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3))
+        == std::string_view::npos;
+}
+
+// The levels of the sub-folder joined by "/", each followed by "/"; nothing when a level
+// would climb out of the program folder. Separators at either end and doubled ones count
+// once, as the file system reads them.
+std::optional<std::string> SubFolderPath(std::string_view folder)
+{
+    if (folder.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string path;
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        const std::size_t end = std::min(folder.find_first_of("/\\", start), folder.size());
+        const std::string_view level = folder.substr(start, end - start);
+        if (level == "..")
+            return std::nullopt;
+        if (!level.empty())
+            path.append(level).append("/");
+        start = end + 1;
+    }
+    return path;
+}
+
+} // namespace
+
+std::string NormalizeUpdateList(std::string_view text)
+{
+    std::string list = platform::ReplaceAllExact(platform::ReplaceAllExact(text, "\r\n", "\r"), "\n", "\r");
+    std::string joined;
+    joined.reserve(list.size());
+    for (const char c : list)
+        if (!(c == '\r' && !joined.empty() && joined.back() == '\r'))
+            joined.push_back(c);
+    while (joined.size() >= 2 && joined.back() == '\r')
+        joined.pop_back();
+    return std::string(platform::TrimSpaces(joined));
+}
+
+std::vector<std::string> UpdateListLines(std::string_view list)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t cr; (cr = list.find('\r', start)) != std::string_view::npos; start = cr + 1)
+        lines.emplace_back(list.substr(start, cr - start));
+    lines.emplace_back(list.substr(start));
+    return lines;
+}
+
+std::string PublishedStamp(std::string_view list)
+{
+    const std::string_view firstLine = list.substr(0, list.find('\r'));
+    if (TextField(firstLine, "#", 1) != "VERSION")
+        return std::string(ProgramStamp);
+    return std::string(platform::TrimSpaces(TextField(list, "#", 2)));
+}
+
+bool IsNewerStamp(std::string_view published)
+{
+    return platform::IntegerValue(published) > platform::IntegerValue(ProgramStamp);
+}
+
+UpdateFile UpdateFileOfLine(std::string_view line, std::string_view programDir)
+{
+    UpdateFile file;
+    const std::string_view name = platform::TrimSpaces(TextField(line, "#", 3));
+    std::string base(platform::TrimSpaces(TextField(line, "#", 4)));
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    file.address = base + std::string(name);
+    const std::optional<std::string> folder = SubFolderPath(platform::TrimSpaces(TextField(line, "#", 5)));
+    file.usable = IsPlainFileName(name) && folder.has_value();
+    if (file.usable)
+        file.target = std::string(programDir) + *folder + std::string(name);
+    return file;
+}
+
+} // namespace tools

@@ -1,0 +1,58 @@
+#include "platform/output_file.h"
+#include "platform/utf8.h"
+#include "tools/download_tools.h"
+#include "tools/tool_output.h"
+#include "tools/tool_process.h"
+
+namespace tools {
+
+std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what)
+{
+    if (what != "tamfichero" || !IsWebAddress(fileUrl))
+        return {};
+    platform::ChildProcess child;
+    if (!child.Start(ToolProcess(XhToolFile, {"--headers", fileUrl})))
+        return {};
+    std::string size;
+    FollowToolOutput(child, [&](const std::string& piece) {
+        if (std::optional<std::string> length = ProbeContentLength(piece))
+            size = std::move(*length);
+    });
+    return size;
+}
+
+std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
+{
+    if (!IsWebAddress(fileUrl))
+        return {};
+    const std::int64_t size = platform::IntegerValue(GetHeaderViaXh(fileUrl, "tamfichero"));
+    if (size == 0)
+        return {};
+    platform::OutputFile file;
+    if (!file.Create(outFile))
+        return {};
+    platform::ChildProcess child;
+    if (!child.Start(ToolProcess(XhToolFile, {"--download", fileUrl})))
+        return {};
+    // xh writes the body itself to its output: copied block by block, no window events
+    // meanwhile.
+    constexpr std::size_t BlockSize = 2048;
+    std::int64_t received = 0;
+    std::string percentage;
+    for (std::string block; !(block = child.ReadBlocking(BlockSize)).empty();) {
+        if (!file.Write(block))
+            return {}; // a file cut short must not pass for a whole one
+        received += static_cast<std::int64_t>(block.size());
+        std::string now = XhPercentage(received, size);
+        if (now != percentage)
+            ShowProgress(progressGadget, ProgressText(now, prefix, suffix));
+        percentage = std::move(now);
+    }
+    file.Close();
+    // "100%" alone would also pass a body up to 1% longer than announced.
+    const bool whole = percentage == "100%" && received == size;
+    return ReadBackResult(whole ? "OK" : "", outFile, readBack, true);
+}
+
+} // namespace tools
