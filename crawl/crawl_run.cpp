@@ -9,6 +9,7 @@
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
 #include "crawl/url_canonical.h"
+#include "extract/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -63,6 +64,20 @@ void RunCrawlThreadAndWait(CrawlParams& params)
     core::MainWaiting = 0;
 }
 
+// After the crawl thread: passes over the page workers until none runs, each finished one
+// logged as it is removed.
+void WaitForPageWorkers()
+{
+    for (;;) {
+        const extract::ReapPass pass = extract::ReapWorkerSlots();
+        core::UpdateCounters();
+        core::PumpEventsFor(200);
+        if (pass.running == 0)
+            break;
+    }
+    extract::WorkerSlots.clear();
+}
+
 } // namespace
 
 std::string GetBaseUrl(std::string_view url)
@@ -111,6 +126,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 
     const std::string logPath = core::SiteDir + "$LOGS_" + host + ".txt";
     core::CrawlJob.LogFile.Create(logPath);
+    extract::WorkerSlots.clear();
 
     core::CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
     core::CrawlJob.Added = 0;
@@ -138,10 +154,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 
     RunCrawlThreadAndWait(params);
 
-    // Final pass over the page workers: with none running it only refreshes the counters.
-    core::CrawlJob.Threads = 0;
-    core::UpdateCounters();
-    core::PumpEventsFor(200);
+    WaitForPageWorkers();
 
     core::WriteLog(" ", false, true, false);
     core::CrawlJob.EndTime = platform::LocalDateNow();
