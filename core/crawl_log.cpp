@@ -31,15 +31,23 @@ void AppendToLogFile(const std::string& line)
 void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait)
 {
     const std::string line = LogLineText(text, withTime);
+    // From another thread the view changes while the pauses run; the line is shown before
+    // WriteLog returns all the same.
+    std::future<void> shown;
     if (CrawlJob.LogGadget != 0) {
-        platform::InsertEditorLineAtTop(static_cast<int>(CrawlJob.LogGadget), line);
-        if (!noWait)
+        if (noWait) {
+            platform::InsertEditorLineAtTop(static_cast<int>(CrawlJob.LogGadget), line);
+        } else {
+            shown = platform::PostEditorLineAtTop(static_cast<int>(CrawlJob.LogGadget), line);
             PumpEventsFor(1);
+        }
     }
     if (toFile)
         AppendToLogFile(line);
     if (!noWait)
         PumpEventsFor(5);
+    if (shown.valid())
+        shown.wait();
 }
 
 std::future<void> BeginWriteLog(std::string_view text)
@@ -62,9 +70,13 @@ std::string CountersLineText()
 
 void UpdateCounters()
 {
+    // From another thread the line changes while the pause runs, as in WriteLog.
+    std::future<void> shown;
     if (CrawlJob.StatusGadgetFlag != 0)
-        platform::SetGadgetText(CountersGadget, CountersLineText());
+        shown = platform::PostToGuiThread([text = CountersLineText()] { platform::SetGadgetText(CountersGadget, text); });
     PumpEventsFor(10);
+    if (shown.valid())
+        shown.wait();
 }
 
 void PumpEventsFor(float milliseconds)
@@ -79,12 +91,15 @@ void PumpEventsFor(float milliseconds)
         const auto elapsed = Clock::now() - start;
         if (elapsed > limit)
             return;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - elapsed) +
-                          std::chrono::milliseconds(1);
-        if (handleEvents)
-            platform::WaitWindowEvent(static_cast<int>(left.count())); // bound handlers run; the event is dropped
-        else
+        const auto left = limit - elapsed;
+        if (handleEvents) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left) + std::chrono::milliseconds(1);
+            platform::WaitWindowEvent(static_cast<int>(ms.count())); // bound handlers run; the event is dropped
+        } else {
+            // The rest of the time exactly: the crawl thread's many short pauses add up, and a
+            // millisecond more on each would make a 10 ms pause one of 11.
             std::this_thread::sleep_for(left);
+        }
     }
 }
 

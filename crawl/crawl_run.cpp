@@ -10,6 +10,7 @@
 #include "crawl/downloader_log.h"
 #include "crawl/url_canonical.h"
 #include "export/spreadsheet_export.h"
+#include "extract/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -62,6 +63,20 @@ void RunCrawlThreadAndWait(CrawlParams& params)
         crawlThread.Wait();
     }
     core::MainWaiting = 0;
+}
+
+// After the crawl thread: passes over the page workers until none runs, each finished one
+// logged as it is removed.
+void WaitForPageWorkers()
+{
+    for (;;) {
+        const extract::ReapPass pass = extract::ReapWorkerSlots();
+        core::UpdateCounters();
+        core::PumpEventsFor(200);
+        if (pass.running == 0)
+            break;
+    }
+    extract::WorkerSlots.clear();
 }
 
 // The workbook of the site, with its heading and its result in the log. The Cancel button is
@@ -122,6 +137,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 
     const std::string logPath = core::SiteDir + "$LOGS_" + host + ".txt";
     core::CrawlJob.LogFile.Create(logPath);
+    extract::WorkerSlots.clear();
 
     core::CrawlJob.BaseUrl = GetBaseUrl(startUrl.ends_with('/') ? startUrl : startUrl + "/");
     core::CrawlJob.Added = 0;
@@ -149,10 +165,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 
     RunCrawlThreadAndWait(params);
 
-    // Final pass over the page workers: with none running it only refreshes the counters.
-    core::CrawlJob.Threads = 0;
-    core::UpdateCounters();
-    core::PumpEventsFor(200);
+    WaitForPageWorkers();
 
     if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0)
         WriteSpreadsheet(startUrl);

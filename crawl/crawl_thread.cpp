@@ -6,13 +6,12 @@
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_run.h"
 #include "crawl/page_list.h"
+#include "extract/dispatcher.h"
 #include "platform/gui.h"
 
 #include <vector>
 
 namespace crawl {
-
-std::function<void(const core::STRDatosURL&)> PageHandOver;
 
 namespace {
 
@@ -61,8 +60,7 @@ void CrawlThread(CrawlParams& params)
         return;
     SortAndFilterUrlList(list);
     for (const core::STRDatosURL& record : list) {
-        if (PageHandOver)
-            PageHandOver(record);
+        extract::DispatchPage(record);
         if (core::CrawlJob.CancelAll != 0)
             break;
     }

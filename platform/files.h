@@ -45,6 +45,11 @@ bool WriteTextFile(std::string_view path, std::string_view text);
 // Writes a temporary file in the same folder and renames it over `path`, so a reader sees
 // either the old or the new contents, never a part.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+// Creates `path` holding `bytes`, only when nothing of that name exists (a dangling link
+// counts). The bytes go to a temporary file in the same folder that takes the name only once
+// complete, so the name never shows a part, and of two writers only one creates it. False when
+// the name exists or the file cannot be written.
+bool WriteNewFile(std::string_view path, std::string_view bytes);
 
 // A path that names an empty regular file which nobody can write to, for as long as this
 // process runs, on no disk (a sealed file in memory, reached through /proc): for programs that

@@ -6,7 +6,7 @@
 #include "core/language.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
-#include "crawl/crawl_thread.h"
+#include "extract/dispatcher.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 
@@ -52,10 +52,12 @@ void CrawlWindowTest::SetUp()
         boxes_.push_back({title, text, flags});
         return boxAnswer_;
     });
-    crawl::PageHandOver = [this](const core::STRDatosURL& record) {
-        handedOver_.push_back(record.Url);
-        handedOverFiles_.push_back(record.ficheroSalidaActual);
-    };
+    // Called on the crawl thread; read once the crawl has ended.
+    extract::SetWorkerStarterForTesting([this](extract::PageWorkerSlot& slot) {
+        handedOver_.push_back(slot.Url);
+        handedOverFiles_.push_back(std::filesystem::is_regular_file(slot.TempFile) ? slot.TempFile : "");
+        return extract::StartPageWorker(slot);
+    });
 }
 
 void CrawlWindowTest::TearDown()
@@ -66,7 +68,7 @@ void CrawlWindowTest::TearDown()
         platform::WindowEvent();
     if (helper_.joinable())
         helper_.join();
-    crawl::PageHandOver = nullptr;
+    extract::SetWorkerStarterForTesting(nullptr);
     platform::SetMessageBoxAutoAnswer(nullptr);
     platform::CloseWindow(1);
     core::ResetCrawlJob();

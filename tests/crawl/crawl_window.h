@@ -5,7 +5,9 @@
 #include "crawl_test_support.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,8 +36,17 @@ protected:
     };
     std::vector<Box> boxes_;          // message boxes asked for, answered by boxAnswer_
     int boxAnswer_ = 0;
-    std::vector<std::string> handedOver_;      // URLs of the pages handed on after filtering
-    std::vector<std::string> handedOverFiles_; // and their files
+    std::vector<std::string> handedOver_;      // URLs of the pages given a page worker, in order
+    std::vector<std::string> handedOverFiles_; // their files; "" where the file was not there then
+
+    // The names (without folder) of the files in handedOverFiles_.
+    std::set<std::string> HandedOverFileNames() const
+    {
+        std::set<std::string> names;
+        for (const std::string& file : handedOverFiles_)
+            names.insert(std::filesystem::path(file).filename().string());
+        return names;
+    }
 
 private:
     std::thread helper_;

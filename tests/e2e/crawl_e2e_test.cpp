@@ -15,17 +15,21 @@
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
 #include "platform/regex.h"
+#include "platform/utf8.h"
 #include "tests/crawl/crawl_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/workbook_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace {
@@ -122,6 +126,26 @@ protected:
         return testsupport::ReadWholeFile(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt");
     }
     std::vector<std::string> LogLines() const { return SplitLines(LogFile(), "\r\n"); }
+    std::string SiteFolder() const { return SitesDir + "127.0.0.1/"; }
+    // The documents written: the ".html" files of the site folder.
+    std::set<std::string> Documents() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(SiteFolder()))
+            if (entry.is_regular_file() && entry.path().extension() == ".html")
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+    // The names of the "[OK] " lines; each may stand only once.
+    static std::set<std::string> LoggedDocuments(const std::vector<std::string>& lines)
+    {
+        std::set<std::string> names;
+        for (const std::string& line : lines)
+            if (WithoutTime(line).starts_with("[OK] ")) {
+                EXPECT_TRUE(names.insert(WithoutTime(line).substr(5)).second) << line;
+            }
+        return names;
+    }
     std::size_t FilesInSite() const
     {
         std::size_t n = 0;
@@ -167,17 +191,72 @@ TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
     EXPECT_EQ(lines[lines.size() - 2], " ");
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: 00h00m")) << lines.back();
 
-    // The other host's page was fetched and deleted; the PDF page was recorded, then deleted.
+    // The other host's page was fetched and deleted; the PDF page was recorded, then deleted;
+    // every other page was read and deleted by its worker. What stays is the log and one
+    // document per post of 300 words or more, each logged once.
     EXPECT_EQ(server_->CountRequests("/elsewhere/"), 1u);
-    EXPECT_EQ(FilesInSite(), added - 1 + 2); // the pages but the PDF one, the log file and the workbook
+    const std::set<std::string> documents = Documents();
+    EXPECT_EQ(FilesInSite(), documents.size() + 2); // with the log file and the workbook
+    EXPECT_EQ(LoggedDocuments(lines), documents);
+    EXPECT_GE(documents.size(), 5u);
+    for (const std::string& name : documents)
+        EXPECT_TRUE(name.starts_with("2019-")) << name;
+
+    // Counters: the documents, and the images their tags point at, which are all in the folder.
+    std::size_t images = 0;
+    for (const std::string& name : documents) {
+        const std::string document = testsupport::ReadWholeFile(SiteFolder() + name);
+        const std::string tag = "<img src=\"./imagenes/";
+        for (std::size_t at = document.find(tag); at != std::string::npos; at = document.find(tag, at + 1)) {
+            ++images;
+            const std::string file = document.substr(at + tag.size(), document.find('"', at + tag.size()) - at - tag.size());
+            EXPECT_TRUE(std::filesystem::is_regular_file(SiteFolder() + "imagenes/" + file)) << name << ": " << file;
+        }
+    }
+    EXPECT_GT(images, 0u);
+    EXPECT_EQ(platform::GetGadgetText(miStatusBar2), "Th: 0 - Added: " + std::to_string(added) + " - Saved: " +
+                                                         std::to_string(documents.size()) +
+                                                         " - IMGs: " + std::to_string(images));
 
     std::vector<std::string> view = SplitLines(platform::GetGadgetText(EditorLogs), "\r\n");
     std::reverse(view.begin(), view.end());
     EXPECT_EQ(view, lines);
-    EXPECT_EQ(platform::GetGadgetText(miStatusBar2),
-              "Th: 0 - Added: " + std::to_string(added) + " - Saved: 0 - IMGs: 0");
     EXPECT_TRUE(boxes_.empty());
     ExpectIdle();
+}
+
+TEST_F(CrawlEndToEndTest, WordPressDocumentsAreWrittenAsExpected)
+{
+    Crawl(server_->Url("/"));
+    // Three posts in their three markups: a percent-encoded name, a sharing box behind the
+    // content, images saved and their tags rewritten. Links keep the server's address.
+    const std::string port = std::to_string(server_->Port());
+    for (const char* name : {"2019-01-caf%C3%A9-y-ma%C3%B1ana-en-krak%C3%B3w-3.html",
+                             "2019-01-harbours-seasons-creme-in-spring-4.html",
+                             "2019-01-mountains-harbours-gardens-en-el-rio-5.html"}) {
+        std::string expected = testsupport::ReadWholeFile(testsupport::SourceDir() + "/tests/e2e/data/" + name);
+        ASSERT_FALSE(expected.empty()) << name;
+        expected = platform::ReplaceAllExact(expected, "127.0.0.1:PORT", "127.0.0.1:" + port);
+        EXPECT_EQ(testsupport::ReadWholeFile(SiteFolder() + name), expected) << name;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(SiteFolder() + "imagenes/photo-5.png").substr(1, 3), "PNG");
+}
+
+TEST_F(CrawlEndToEndTest, UnknownBlogTypeGivesOneDocumentPerPage)
+{
+    Click(OptionBlogDesconocido);
+    ASSERT_EQ(BlogType, "DESCONOCIDO");
+    Click(CheckBoxPalabrasMinimo);
+    ASSERT_EQ(MinWordsActive, 0);
+    Crawl(server_->Url("/"));
+    const std::set<std::string> documents = Documents();
+    // Every page but the PDF one, the home page under its fixed name.
+    EXPECT_EQ(static_cast<std::int64_t>(documents.size()), core::CrawlJob.Added - 1);
+    EXPECT_TRUE(documents.count("$_PaginaInicial.html"));
+    EXPECT_TRUE(documents.count("plain-notes.html"));
+    EXPECT_EQ(LoggedDocuments(LogLines()), documents);
+    EXPECT_EQ(core::CrawlJob.Saved, core::CrawlJob.Added - 1);
+    EXPECT_TRUE(testsupport::ReadWholeFile(SiteFolder() + "about.html").starts_with("<h1>About | "));
 }
 
 TEST_F(CrawlEndToEndTest, KeepBaseUrlShowsTheBaseAndStaysBelowIt)
@@ -227,10 +306,54 @@ TEST_F(CrawlEndToEndTest, AFinishedCrawlWritesTheWorkbook)
     EXPECT_EQ(lines[n - 2], " ");
     EXPECT_TRUE(WithoutTime(lines[n - 1]).starts_with("[FINISHED OPERATION] ")) << lines[n - 1];
 
-    const testsupport::WorkbookView book = testsupport::ReadWorkbook(SitesDir + "127.0.0.1/127.0.0.1.xlsx");
+    const testsupport::WorkbookView book = testsupport::ReadWorkbook(SiteFolder() + "127.0.0.1.xlsx");
     ASSERT_TRUE(book.read) << book.error;
     EXPECT_EQ(book.Row(0), (std::vector<std::string>{"TITLE", "CONTENT", "WORDS", "IMAGES", "URL"}));
-    EXPECT_EQ(book.RowCount(), 1 + core::CrawlJob.Saved); // a row for every document written
+
+    // A row for every document on disk, and every row read back from its document: the page's
+    // URL names the document, whose heading line is the title and whose article the content.
+    const std::set<std::string> documents = Documents();
+    ASSERT_GE(documents.size(), 5u);
+    ASSERT_EQ(book.RowCount(), static_cast<int>(documents.size()) + 1);
+    EXPECT_EQ(book.RowCount(), 1 + core::CrawlJob.Saved);
+    auto written = [](const std::string& text) { return platform::ReplaceAllExact(text, "'", "$0027"); };
+    std::set<std::string> rowsOf;
+    std::size_t imagesListed = 0;
+    for (int row = 1; row < book.RowCount(); ++row) {
+        SCOPED_TRACE(book.Text(row, 4));
+        const std::string url = book.Text(row, 4);
+        ASSERT_TRUE(url.starts_with(server_->BaseUrl() + "/"));
+        std::string name = url.substr(server_->BaseUrl().size() + 1);
+        if (name.ends_with('/'))
+            name.pop_back();
+        std::replace(name.begin(), name.end(), '/', '-');
+        name += ".html";
+        ASSERT_TRUE(documents.count(name)) << name;
+        EXPECT_TRUE(rowsOf.insert(name).second) << name; // one row per document
+        const std::string document = testsupport::ReadWholeFile(SiteFolder() + name);
+        EXPECT_EQ(book.Text(row, 0), written(document.substr(0, document.find('\n'))));
+        EXPECT_TRUE(book.Text(row, 0).starts_with("<h1>"));
+        const std::string content = book.Text(row, 1);
+        EXPECT_FALSE(content.empty());
+        EXPECT_NE(written(document).find(content), std::string::npos);
+        // With the default minimum the workers' counts are shown: 300 words or more.
+        EXPECT_EQ(book.cells.at({row, 2}).type, "s");
+        EXPECT_GE(platform::IntegerValue(book.Text(row, 2)), 300);
+        // The images the document shows, each saved in the image folder.
+        const std::string images = book.Text(row, 3);
+        if (images != "[NOIMAGENES]") {
+            for (std::size_t start = 0; start < images.size();) {
+                const std::size_t end = std::min(images.find('\n', start), images.size());
+                const std::string image = images.substr(start, end - start);
+                EXPECT_TRUE(image.starts_with("./imagenes/")) << image;
+                EXPECT_TRUE(std::filesystem::is_regular_file(SiteFolder() + image.substr(2))) << image;
+                EXPECT_NE(document.find("src=\"" + image + "\""), std::string::npos) << image;
+                ++imagesListed;
+                start = end + 1;
+            }
+        }
+    }
+    EXPECT_GT(imagesListed, 0u);
     ExpectIdle();
 }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -200,4 +202,36 @@ TEST(Files, ProgramAndTempDirectories) {
     const std::string temp = TempDirectory();
     EXPECT_EQ(temp.back(), '/');
     EXPECT_TRUE(FolderExists(temp));
+}
+
+TEST(Files, NewFileIsCreatedWholeOnlyWhenTheNameIsFree) {
+    const testsupport::TempDir dir;
+    const std::string path = dir.File("photo.jpg");
+    EXPECT_TRUE(WriteNewFile(path, std::string("\xFF\xD8\0x", 4)));
+    EXPECT_EQ(*ReadFileBytes(path), std::string("\xFF\xD8\0x", 4));
+    EXPECT_FALSE(WriteNewFile(path, "other"));
+    EXPECT_EQ(*ReadFileBytes(path), std::string("\xFF\xD8\0x", 4));
+
+    // A dangling link is a name taken: nothing is written through it.
+    ASSERT_EQ(::symlink(dir.File("target").c_str(), dir.File("link.png").c_str()), 0);
+    EXPECT_FALSE(WriteNewFile(dir.File("link.png"), "x"));
+    EXPECT_FALSE(FileExists(dir.File("target")));
+
+    EXPECT_TRUE(WriteNewFile(dir.File(std::string(255, 'n')), "long name"));
+    EXPECT_FALSE(WriteNewFile(dir.File("no-folder/x.png"), "x"));
+
+    // Racing writers: exactly one creates the file, and no temporary file stays.
+    std::vector<std::thread> threads;
+    std::vector<char> created(8, 0);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { created[i] = WriteNewFile(dir.File("race.png"), std::string(100000, 'a' + i)); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(std::count(created.begin(), created.end(), 1), 1);
+    const std::string bytes = *ReadFileBytes(dir.File("race.png"));
+    EXPECT_EQ(bytes, std::string(100000, bytes[0]));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 4u); // photo.jpg, link.png, the long name, race.png
 }

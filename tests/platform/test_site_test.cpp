@@ -119,6 +119,9 @@ TEST(TestSite, FilesModeServesOnlyFilesBelowItsFolder)
     EXPECT_EQ(HttpGet(server.Url("/.soft/.quorvane/spanish.iang")).status, 404);
     EXPECT_EQ(HttpGet(server.Url("/%2e%2e/%2e%2e/etc/passwd")).status, 404);
     EXPECT_EQ(server.CountRequests("/.soft/.quorvane/english.iang"), 1u);
+    EXPECT_TRUE(Contains(r.headers, "Content-Type: application/octet-stream"));
+    std::ofstream(dir.File("page.html")) << "<p>page</p>";
+    EXPECT_TRUE(Contains(HttpGet(server.Url("/page.html")).headers, "Content-Type: text/html; charset=UTF-8"));
 
     // PATH.nolength: the same bytes without a Content-Length; PATH.redirect: a redirect.
     std::ofstream(dir.File("plain.bin.nolength")) << "no length";

@@ -14,7 +14,8 @@ HEAD is answered like GET without the body.
   --log FILE   one line per request, written before the reply is sent:
                "METHOD TARGET HOST" (TARGET as sent, query included; HOST = the Host header)
   --files DIR  serve the files below DIR (the maker's site: /.soft/.quorvane/english.iang ...).
-               A request for PATH is answered from DIR/PATH; when that file is missing, from
+               A request for PATH is answered from DIR/PATH (as text/html when PATH ends in
+               ".html", else application/octet-stream); when that file is missing, from
                DIR/PATH.nolength (same bytes, sent without Content-Length, then the connection
                closes) or DIR/PATH.redirect (302 to the URL that file holds).
   --blog       serve the generated test blog at "/" (below)
@@ -597,7 +598,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif suffix == ".nolength":
             self.reply_without_length(body, send_body)
         else:
-            self.reply(200, {"Content-Type": "application/octet-stream"}, body, send_body)
+            kind = "text/html; charset=UTF-8" if path.endswith(".html") else "application/octet-stream"
+            self.reply(200, {"Content-Type": kind}, body, send_body)
         return True
 
     def raw(self, path, query, send_body):

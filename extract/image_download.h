@@ -1,0 +1,27 @@
+#pragma once
+// The images of one cleaned document saved into the site's image folder, and the document's
+// image tags pointed at the local copies. Up to ten page workers run it at once and share the
+// folder: a file is named after the last part of the image's address, and the first image
+// saved under a name wins.
+#include <string>
+#include <string_view>
+
+namespace extract {
+
+// Returns the list of saved images (relative prefix + file name + LF each, or "[NOIMAGENES]"
+// when none was saved), "[FINIMAGENES]", then the html with every image tag whose image was
+// saved replaced by <img src="prefix+name"> (left as it is when keepTags is true). An address
+// that begins with "/" is fetched below siteRoot. Failures are not reported: the tag keeps its
+// remote address.
+std::string DownloadImages(std::string_view html, std::string imageFolder, std::string relativePrefix,
+                           std::string_view siteRoot, bool keepTags);
+
+// The address as requested: ASCII letters, digits and ! # $ & ' ( ) * , - . / : ; = ? @ _ ~
+// stay, every other byte becomes "%" and two upper-case hexadecimal digits ("%" too).
+std::string PercentEncodeImageAddress(std::string_view address);
+
+// Whether the name can be used as a file of the image folder: not empty, not "." or "..", no
+// "/" and no NUL, at most 255 bytes.
+bool IsPlainFileName(std::string_view name);
+
+} // namespace extract

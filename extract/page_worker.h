@@ -1,0 +1,28 @@
+#pragma once
+// The page worker: turns one downloaded page into one document in the site folder, on a
+// thread of its own (started by the dispatcher), and counts and lists what it wrote.
+#include "extract/worker_slots.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace extract {
+
+// Reads and deletes the slot's page file, takes title and article by the crawl's blog type
+// and, with ExportExcel on, cleans them, applies the minimum-word test, handles the images and
+// writes the document; sets Done and ends with BusyWait(10). Writes only its own slot, and
+// CrawlJob's Saved, Images and Results under CrawlJobLock.
+void ProcessPage(PageWorkerSlot& slot);
+
+// The page file's text as a worker reads it: valid UTF-8 (invalid bytes become U+FFFD), a
+// leading byte-order mark dropped, every CR and LF removed. Nothing when it cannot be opened or
+// is not a regular file.
+std::optional<std::string> ReadPageFile(const std::string& path);
+
+// The document's file name for a page URL: the URL's path (behind the first "/" after "://",
+// up to the first "?") without one final "/", "$_PaginaInicial.html" when that is blank, every
+// "/" turned into "-" and ".html" appended unless it ends so in any letter case.
+std::string DocumentName(std::string_view url);
+
+} // namespace extract
