@@ -119,7 +119,9 @@ TEST_F(GuiEvents, EventsDuringEitherWaitAreTakenAndDropped)
     for (auto wait : {&WaitCancellableMs, &WaitUncancellableMs}) {
         SimulateLeftClick(10);
         SimulateCloseRequest(kWindow);
-        wait(10);
+        // Long enough that a loaded machine (sanitizer builds run in parallel) delivers the
+        // simulated press, release and close inside the wait.
+        wait(200);
         EXPECT_EQ(WaitWindowEvent(20).kind, EventKind::None);
         EXPECT_TRUE(IsWindow(kWindow));
     }
