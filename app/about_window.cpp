@@ -3,6 +3,7 @@
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
 #include "app/main_window.h"
+#include "app/version.h"
 #include "core/language.h"
 #include "platform/browser.h"
 #include "platform/gui.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr platform::Colorref kWindowBack = platform::Rgb(3, 0, 0);
 constexpr platform::Colorref kPanelBack = platform::Rgb(255, 255, 255);
-constexpr const char* kVersion = "v2.6a";
 constexpr int kAboutImage = 10;
 constexpr int kWebsiteImage = 11;
 
@@ -59,7 +59,7 @@ void ShowAboutDialog()
     // a close request ends it.
     OpenAboutWindow(0, 0, 380, 235,
                     platform::WindowBorderless | platform::WindowInvisible | platform::WindowScreenCentered);
-    platform::SetGadgetText(TextVersion, kVersion);
+    platform::SetGadgetText(TextVersion, VersionText);
     platform::HideWindow(WindowAbout, false);
     // Bound, so that a click opens the site without ending the loop.
     platform::BindGadgetEvent(ButtonImagePaginaWeb, OpenWebsite);

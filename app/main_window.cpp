@@ -4,6 +4,7 @@
 #include "app/control_table.h"
 #include "app/gadget_colors.h"
 #include "app/gadget_ids.h"
+#include "app/version.h"
 #include "core/language.h"
 #include "core/settings_file.h"
 #include "core/settings_vars.h"
@@ -121,7 +122,6 @@ const int kHidden[] = {ButtonImageProjectoNuevo, ButtonImageProjectoCargar, Butt
 const int kClassicLook[] = {CheckBoxMantenerURLBASE, CheckBoxComprobarUrlFueraDeUrlBase, ComboBoxIdioma, PanelP,
     miStatusBar1, miStatusBar2, ComboBoxPalabrasMinimo};
 
-constexpr const char* kTitle = "Quorvane - v2.6a";
 constexpr const char* kIdleCounters = "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0";
 constexpr const char* kMinWordsItems = "50,100,150,300,500,600,750,900,1000,1500,2000,3500,4000,4500,5000";
 
@@ -221,7 +221,7 @@ void InitMainWindow()
     }
     platform::DrainWindowEvents();
     BringMainWindowToFront();
-    platform::SetWindowTitle(WindowPrincipal, kTitle);
+    platform::SetWindowTitle(WindowPrincipal, std::string("Quorvane - ") + VersionText);
     const int width = platform::WindowWidth(WindowPrincipal);
     platform::SetWindowMinSize(WindowPrincipal, width, RoundHalfEven(platform::WindowHeight(WindowPrincipal) / 1.5));
 
