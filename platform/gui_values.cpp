@@ -111,9 +111,11 @@ std::string GetGadgetText(int gadget)
             return FromQString(static_cast<QLineEdit*>(widget)->text());
         case GadgetKind::Editor: {
             // The raw text: the plain-text form would turn no-break spaces into spaces, and so
-            // change what the user did not edit. Lines are separated by paragraph marks.
+            // change what the user did not edit. Lines are separated by paragraph marks, and a
+            // line separator (Shift+Enter) shows as a line break too.
             QString text = static_cast<QPlainTextEdit*>(widget)->document()->toRawText();
             text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+            text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
             return FromQString(text);
         }
         case GadgetKind::Button:

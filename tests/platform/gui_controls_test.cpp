@@ -178,9 +178,10 @@ TEST_F(GuiControls, EveryKindHoldsItsValues)
 
     SetGadgetText(43, "line 2\rline 1");
     EXPECT_EQ(GetGadgetText(43), "line 2\r\nline 1");
-    // What the editor was given comes back as it was: no-break space, line separator, tab.
+    // What the editor was given comes back as it was (no-break space, tab), and every line
+    // break it shows as CR LF: a line separator (what Shift+Enter types) is one.
     SetGadgetText(43, "a\u00A0b\u2028c\td\r\n");
-    EXPECT_EQ(GetGadgetText(43), "a\u00A0b\u2028c\td\r\n");
+    EXPECT_EQ(GetGadgetText(43), "a\u00A0b\r\nc\td\r\n");
     SetGadgetText(43, "");
     for (const char* line : {"first", "second", "third"})
         InsertEditorLineAtTop(43, line);
