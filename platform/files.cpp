@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/output_file.h"
+#include "platform/sibling_temp_file.h"
 #include "platform/utf8.h"
 
 #include <cerrno>
@@ -24,18 +25,6 @@ struct Descriptor {
             ::close(fd);
     }
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -109,19 +98,11 @@ bool WriteTextFile(std::string_view path, std::string_view text) {
 }
 
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
-    std::string temp(path);
-    temp += ".XXXXXX";
-    Descriptor file{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (file.fd < 0)
-        return false;
+    SiblingTempFile file(path);
     struct stat old {};
-    const mode_t mode = StatPath(path, old) ? (old.st_mode & 07777) : 0644;
-    const bool written = ::fchmod(file.fd, mode) == 0 && WriteAll(file.fd, bytes) && ::fsync(file.fd) == 0;
-    if (!written || ::rename(temp.c_str(), std::string(path).c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // A file being replaced keeps its mode; a new one gets the mode any new file gets.
+    const bool modeKept = !StatPath(path, old) || file.SetMode(old.st_mode & 07777);
+    return modeKept && file.Write(bytes) && file.Sync() && file.ReplaceTarget();
 }
 
 } // namespace platform

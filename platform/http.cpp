@@ -1,14 +1,11 @@
 #include "platform/http.h"
 
+#include "platform/sibling_temp_file.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -37,15 +34,11 @@ struct CurlEasyDeleter {
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Where one transfer puts what it receives.
 struct Sink {
     std::string* memory = nullptr;                  // body kept here, or
-    std::FILE* file = nullptr;                      // written here; neither: thrown away
+    SiblingTempFile* file = nullptr;                // written here; neither: thrown away
     std::atomic<std::int64_t>* progress = nullptr;  // bytes so far, for pollers on other threads
     const std::atomic<bool>* cancel = nullptr;
     std::string headers;
@@ -71,7 +64,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
     if (sink->file != nullptr) {
-        if (std::fwrite(data, 1, n, sink->file) != n) {
+        if (!sink->file->Write(std::string_view(data, n))) {
             return 0; // makes the transfer fail with a write error
         }
     } else if (sink->memory != nullptr) {
@@ -168,73 +161,18 @@ TransferResult Transfer(const std::string& url, Sink& sink)
     return result;
 }
 
-// The process's file-creation mask, read without changing it (umask() would, for every thread).
-mode_t CurrentUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-        }
-    }
-    return 022;
-}
-
-// A temporary file beside `path` (same folder, so that the rename cannot cross file systems),
-// open for writing and not inherited by child processes; deleted unless kept.
-class PartFile {
-public:
-    explicit PartFile(const std::string& path) : name_(path + ".part-XXXXXX")
-    {
-        const int fd = mkostemp(name_.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            // mkostemp makes the file private; the download gets the mode a new file would get.
-            fchmod(fd, 0666 & ~CurrentUmask());
-            file_.reset(fdopen(fd, "wb"));
-            if (!file_) {
-                close(fd);
-                std::remove(name_.c_str());
-            }
-        }
-    }
-    ~PartFile()
-    {
-        file_.reset();
-        if (!kept_) {
-            std::remove(name_.c_str());
-        }
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    std::FILE* Get() const { return file_.get(); }
-    // Closes the file and renames it to `path`; false (and the file goes) when either fails.
-    bool Commit(const std::string& path)
-    {
-        const bool closed = std::fclose(file_.release()) == 0;
-        kept_ = closed && std::rename(name_.c_str(), path.c_str()) == 0;
-        return kept_;
-    }
-
-private:
-    std::string name_;
-    File file_;
-    bool kept_ = false;
-};
-
 // The body of `url` into `path`, through a temporary file; on failure `path` is untouched.
 HttpFileResult TransferToFile(const std::string& url, const std::string& path, std::atomic<std::int64_t>* progress,
                               const std::atomic<bool>* cancel, std::atomic<long>* status)
 {
     HttpFileResult result;
-    PartFile part(path);
-    if (part.Get() == nullptr) {
+    SiblingTempFile part(path);
+    if (!part.Valid()) {
         result.error = "cannot create " + path;
         return result;
     }
     Sink sink;
-    sink.file = part.Get();
+    sink.file = &part;
     sink.progress = progress;
     sink.cancel = cancel;
     TransferResult t = Transfer(url, sink);
@@ -247,7 +185,7 @@ HttpFileResult TransferToFile(const std::string& url, const std::string& path, s
         result.error = t.error;
         return result;
     }
-    result.completed = part.Commit(path);
+    result.completed = part.ReplaceTarget();
     if (!result.completed) {
         result.error = "cannot write " + path;
     }
