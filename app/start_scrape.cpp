@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/program_state.h"
 #include "core/settings_vars.h"
+#include "core/url_parts.h"
 #include "crawl/crawl_run.h"
 #include "platform/gui.h"
 #include "platform/gui_waits.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr int OptionsContainerGadget = 2; // holds the URL field and controls 6, 7 and 9
 constexpr int SourceUrlGadget = 5;
 constexpr int MinWordsComboGadget = 29;
-
-bool HasWebScheme(std::string_view url)
-{
-    return platform::AsciiLower(platform::LeftChars(url, 7)) == "http://" ||
-           platform::AsciiLower(platform::LeftChars(url, 8)) == "https://";
-}
 
 void FillCrawlJob()
 {
@@ -85,7 +80,7 @@ void LeaveCrawlState()
 void StartScrape()
 {
     const std::string url(platform::TrimSpaces(platform::GetGadgetText(SourceUrlGadget)));
-    if (!HasWebScheme(url)) {
+    if (!core::HasWebScheme(url)) {
         platform::MessageRequester("Info", core::Message(7) + " 'http://' o 'https://'",
                                    platform::MessageOk | platform::MessageIconInformation);
         return;

@@ -1,5 +1,7 @@
 #include "core/url_parts.h"
 
+#include "platform/utf8.h"
+
 namespace core {
 
 namespace {
@@ -62,6 +64,11 @@ std::string GetUrlHost(std::string_view url)
 std::string GetUrlPath(std::string_view url)
 {
     return std::string(SplitUrl(url).path);
+}
+
+bool HasWebScheme(std::string_view url)
+{
+    return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
 }
 
 } // namespace core

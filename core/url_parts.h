@@ -36,4 +36,9 @@ std::string GetUrlHost(std::string_view url);
 // The path without its leading "/"; a "#" part stays in it.
 std::string GetUrlPath(std::string_view url);
 
+// Whether the URL begins with "http://" or "https://", in any letter case: the only addresses
+// the program crawls or hands to a download tool (anything else, an option such as "-o" or
+// another scheme, could change what the tool does).
+bool HasWebScheme(std::string_view url);
+
 } // namespace core

@@ -12,18 +12,12 @@ namespace {
 
 constexpr std::size_t kEd25519SignatureSize = 64;
 
-bool Verify(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
+bool Verify(std::string_view data, std::string_view signature, std::string_view pem)
 {
     if (signature.size() != kEd25519SignatureSize) {
         return false;
     }
-    // Read through the file helpers: a key file that is a FIFO or a device must not hold the
-    // program, nor a huge one fill its memory.
-    const std::optional<std::string> pem = ReadFileBytes(publicKeyFile, SmallTextFileLimit);
-    if (!pem) {
-        return false;
-    }
-    BioHandle bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
+    BioHandle bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     if (!bio) {
         return false;
     }
@@ -39,19 +33,38 @@ bool Verify(std::string_view data, std::string_view signature, const std::string
         == 1;
 }
 
+// Read through the file helpers: a key file that is a FIFO or a device must not hold the
+// program, nor a huge one fill its memory.
+std::optional<std::string> ReadKey(const std::string& publicKeyFile)
+{
+    return ReadFileBytes(publicKeyFile, SmallTextFileLimit);
+}
+
 } // namespace
 
-bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
+bool VerifySignatureWithKey(std::string_view data, std::string_view signature, std::string_view publicKeyPem)
 {
-    const bool ok = Verify(data, signature, publicKeyFile);
+    const bool ok = Verify(data, signature, publicKeyPem);
     ERR_clear_error(); // a failed check leaves entries in this thread's error queue
     return ok;
 }
 
+bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem)
+{
+    const std::optional<std::string> data = ReadFileBytes(file, SignedFileLimit);
+    return data && VerifySignatureWithKey(*data, signature, publicKeyPem);
+}
+
+bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
+{
+    const std::optional<std::string> pem = ReadKey(publicKeyFile);
+    return pem && VerifySignatureWithKey(data, signature, *pem);
+}
+
 bool VerifyFileSignature(const std::string& file, std::string_view signature, const std::string& publicKeyFile)
 {
-    const std::optional<std::string> data = ReadFileBytes(file);
-    return data && VerifySignature(*data, signature, publicKeyFile);
+    const std::optional<std::string> pem = ReadKey(publicKeyFile);
+    return pem && VerifyFileSignatureWithKey(file, signature, *pem);
 }
 
 } // namespace platform

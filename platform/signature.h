@@ -1,17 +1,28 @@
 #pragma once
 // Check of downloaded program files: a detached Ed25519 signature (the 64 raw bytes that
 // `openssl pkeyutl -sign -rawin` writes) verified against a public key in a PEM file.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The largest file whose signature is checked: the whole file is held in memory (Ed25519 signs
+// the message itself), so a bigger one fails the check instead of exhausting memory.
+inline constexpr std::int64_t SignedFileLimit = std::int64_t{256} * 1024 * 1024;
 
 // True only when `signature` is a valid Ed25519 signature of `data` by the key in the PEM
 // file `publicKeyFile`. A missing or unreadable key file, a key of another type, or a
 // signature of the wrong length or value all give false.
 bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile);
 
-// The same for the whole contents of `file`; a file that cannot be read gives false.
+// The same for the whole contents of `file`; a file that cannot be read, or one above
+// SignedFileLimit, gives false.
 bool VerifyFileSignature(const std::string& file, std::string_view signature, const std::string& publicKeyFile);
+
+// The same two checks with the key given as the PEM text itself, for a caller that read the
+// key once and must not see it change between checks.
+bool VerifySignatureWithKey(std::string_view data, std::string_view signature, std::string_view publicKeyPem);
+bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem);
 
 } // namespace platform

@@ -1,3 +1,4 @@
+#include "core/url_parts.h"
 #include "tools/download_tools.h"
 #include "tools/tool_output.h"
 #include "tools/tool_process.h"
@@ -7,7 +8,7 @@ namespace tools {
 std::string DownloadWithAria2(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
     std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
 {
-    if (!IsWebAddress(fileUrl))
+    if (!core::HasWebScheme(fileUrl))
         return {};
     const std::size_t slash = outFile.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : outFile.substr(0, slash + 1);

@@ -7,16 +7,20 @@
 
 namespace tools {
 
-bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl)
+std::optional<std::string> ReadMakersKey()
 {
-    const std::string key = core::ProgramDir + MakersKeyFile;
-    // A regular file only: a pipe under that name would block the reader.
-    if (!platform::FileExists(key))
+    return platform::ReadFileBytes(core::ProgramDir + MakersKeyFile, platform::SmallTextFileLimit);
+}
+
+bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key)
+{
+    // No key: the signature is not even asked for.
+    if (!key)
         return false;
     const platform::HttpResponse signature = platform::HttpGet(fileUrl + ".sig");
     if (!signature.completed || signature.status != 200)
         return false;
-    return platform::VerifyFileSignature(file, signature.body, key);
+    return platform::VerifyFileSignatureWithKey(file, signature.body, *key);
 }
 
 } // namespace tools

@@ -1,5 +1,6 @@
 #include "core/program_exit.h"
 #include "core/program_state.h"
+#include "core/url_parts.h"
 #include "platform/browser.h"
 #include "platform/files.h"
 #include "platform/gui.h"
@@ -50,7 +51,7 @@ std::string ChooseDownloadTool()
 std::string DownloadWithTool(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
     std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
 {
-    if (!IsWebAddress(fileUrl))
+    if (!core::HasWebScheme(fileUrl))
         return {};
     const std::string tool = ChooseDownloadTool();
     if (tool == "wget")

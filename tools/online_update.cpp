@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <thread>
 
@@ -89,6 +90,8 @@ void DownloadUpdateFile(const std::string& url, const std::string& target)
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string& newExecutable)
 {
     const std::string executable = platform::ExecutablePath();
+    const std::string aside = core::ProgramDir + AsideName;
+    const std::optional<std::string> key = ReadMakersKey();
     const std::size_t n = lines.size();
     for (std::size_t i = 1; i <= n; ++i) {
         platform::SetGadgetText(Text_DownloadingCurrentFile, CountText(i, n));
@@ -96,7 +99,8 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string& newExe
         UpdateFile file = UpdateFileOfLine(lines[i - 1], core::ProgramDir);
         // Replacing the running executable in place would leave its path without a working
         // program whenever the download fails; the new build comes under a name of its own.
-        if (file.target == executable)
+        // The name the running one is moved aside to must stay free for that move.
+        if (file.target == executable || file.target == aside)
             file.usable = false;
         if (!file.usable) {
             ShowUpdateError();
@@ -113,7 +117,7 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string& newExe
         if (i == 1)
             newExecutable = file.target;
         DownloadUpdateFile(file.address, file.target);
-        if (platform::FileSize(file.target) <= 0 || !PassesDownloadCheck(file.target, file.address)) {
+        if (platform::FileSize(file.target) <= 0 || !PassesDownloadCheck(file.target, file.address, key)) {
             platform::DeleteFile(file.target);
             ShowUpdateError();
             return false;

@@ -12,11 +12,6 @@
 
 namespace tools {
 
-bool IsWebAddress(std::string_view url)
-{
-    return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
-}
-
 platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments)
 {
     std::vector<std::string> argv;
@@ -62,7 +57,8 @@ std::string ReadBackResult(std::string result, const std::string& outFile, std::
 {
     if (readBack != 1 || result != "OK")
         return result;
-    std::optional<std::string> text = platform::ReadTextFile(outFile);
+        // What is read back is a short text (the update list); a huge file is no such text.
+    std::optional<std::string> text = platform::ReadTextFile(outFile, platform::SmallTextFileLimit);
     if (!text)
         return {};
     if (deleteFile)

@@ -11,10 +11,6 @@
 
 namespace tools {
 
-// Only these reach a tool as its address: anything else (an option such as "-o", another
-// scheme) could change what the tool does.
-bool IsWebAddress(std::string_view url);
-
 // The tool file in the program folder, started by its full path with the arguments given,
 // as every downloader child is (tools/downloader_child.h): in the plain "C" language so that
 // its output has the form the runners read, without the user's downloader settings, and

@@ -17,7 +17,8 @@ bool IsPlainFileName(std::string_view name)
 
 // The levels of the sub-folder joined by "/", each followed by "/"; nothing when a level
 // would climb out of the program folder. Separators at either end and doubled ones count
-// once, as the file system reads them.
+// once, and "." levels not at all, as the file system reads them: a target is then written
+// one way only, and compares equal to the running executable's path when it is that file.
 std::optional<std::string> SubFolderPath(std::string_view folder)
 {
     if (folder.find('\0') != std::string_view::npos)
@@ -29,7 +30,7 @@ std::optional<std::string> SubFolderPath(std::string_view folder)
         const std::string_view level = folder.substr(start, end - start);
         if (level == "..")
             return std::nullopt;
-        if (!level.empty())
+        if (!level.empty() && level != ".")
             path.append(level).append("/");
         start = end + 1;
     }

@@ -13,8 +13,7 @@
 #include "tools/tool_process.h"
 
 #include <chrono>
-#include <memory>
-#include <system_error>
+#include <optional>
 #include <thread>
 
 namespace tools {
@@ -45,30 +44,27 @@ bool ProvideWgetTool(std::int64_t progressGadget)
 {
     const std::string url = MakersSiteUrl(kWgetDownloadPath);
     const std::string path = core::ProgramDir + WgetToolFile;
+    const std::optional<std::string> key = ReadMakersKey();
     if (GetRemoteFileSize(url) <= 0)
         return false;
-    std::unique_ptr<platform::HttpDownload> download;
-    try {
-        download = std::make_unique<platform::HttpDownload>(url, path);
-    } catch (const std::system_error&) {
-        return false; // no thread for the transfer
-    }
+    // Without a thread for the transfer the download reports Failed.
+    platform::HttpDownload download(url, path);
     for (;;) {
-        const platform::HttpDownloadState state = download->State();
+        const platform::HttpDownloadState state = download.State();
         if (state == platform::HttpDownloadState::Failed) {
             ShowStatus(progressGadget, "wget.dat download Error");
             return false;
         }
         if (state == platform::HttpDownloadState::Finished) {
-            download->Wait();
-            ShowStatus(progressGadget, "wget.dat downloaded: " + std::to_string(download->Bytes()) + " kb");
+            download.Wait();
+            ShowStatus(progressGadget, "wget.dat downloaded: " + std::to_string(download.Bytes()) + " kb");
             break;
         }
-        ShowStatus(progressGadget, "wget.dat downloading: " + std::to_string(download->Bytes()) + " kb");
+        ShowStatus(progressGadget, "wget.dat downloading: " + std::to_string(download.Bytes()) + " kb");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Nothing runs the file before it has passed the check; only then may it be run.
-    if (!PassesDownloadCheck(path, url) || !platform::MakeExecutable(path)) {
+    if (!PassesDownloadCheck(path, url, key) || !platform::MakeExecutable(path)) {
         platform::DeleteFile(path);
         return false;
     }

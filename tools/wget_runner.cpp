@@ -1,3 +1,4 @@
+#include "core/url_parts.h"
 #include "tools/download_tools.h"
 #include "tools/tool_output.h"
 #include "tools/tool_process.h"
@@ -10,7 +11,7 @@ namespace tools {
 std::string DownloadWithWget(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
     std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
 {
-    if (!IsWebAddress(fileUrl))
+    if (!core::HasWebScheme(fileUrl))
         return {};
     platform::ChildProcess child;
     // One try, and a server that stops answering fails the download after a minute, as

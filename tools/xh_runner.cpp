@@ -1,3 +1,4 @@
+#include "core/url_parts.h"
 #include "platform/output_file.h"
 #include "platform/utf8.h"
 #include "tools/download_tools.h"
@@ -5,13 +6,20 @@
 #include "tools/tool_process.h"
 
 namespace tools {
+namespace {
+
+// As for the other tools: a server that sends nothing for a minute has stopped (xh waits for
+// ever by default, and its loops hold the window).
+constexpr const char* StallTimeout = "--timeout=60";
+
+} // namespace
 
 std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what)
 {
-    if (what != "tamfichero" || !IsWebAddress(fileUrl))
+    if (what != "tamfichero" || !core::HasWebScheme(fileUrl))
         return {};
     platform::ChildProcess child;
-    if (!child.Start(ToolProcess(XhToolFile, {"--headers", fileUrl})))
+    if (!child.Start(ToolProcess(XhToolFile, {"--headers", StallTimeout, fileUrl})))
         return {};
     std::string size;
     FollowToolOutput(child, [&](const std::string& piece) {
@@ -24,7 +32,7 @@ std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what)
 std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
     std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
 {
-    if (!IsWebAddress(fileUrl))
+    if (!core::HasWebScheme(fileUrl))
         return {};
     const std::int64_t size = platform::IntegerValue(GetHeaderViaXh(fileUrl, "tamfichero"));
     if (size == 0)
@@ -33,7 +41,7 @@ std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFil
     if (!file.Create(outFile))
         return {};
     platform::ChildProcess child;
-    if (!child.Start(ToolProcess(XhToolFile, {"--download", fileUrl})))
+    if (!child.Start(ToolProcess(XhToolFile, {"--download", StallTimeout, fileUrl})))
         return {};
     // xh writes the body itself to its output: copied block by block, no window events
     // meanwhile.

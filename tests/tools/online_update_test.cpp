@@ -8,6 +8,7 @@
 #include "platform/running_program.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/update_list.h"
+#include "tools/update_window_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ TEST_F(OnlineUpdateTest, AFileNotFetchedStopsTheUpdate)
         {"name leaving the folder", signedLibrary, Line("x#x", "../extra.dll"), "quorvane.new ", true},
         {"folder leaving the program folder", signedLibrary, Line("x#x", "extra.dll", "docs\\..\\.."), "quorvane.new ",
             true},
+        {"the name the running program is moved aside to", [&] { PutSiteFile("/files/deleteme.now", "x"); },
+            Line("x#x", "deleteme.now"), "quorvane.new ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +143,29 @@ TEST_F(OnlineUpdateTest, AFileNotFetchedStopsTheUpdate)
             EXPECT_FALSE(Exists("extra.dll"));
     }
     EXPECT_FALSE(Exists("deleteme.now"));
+}
+
+// A list may name the key file itself: whatever arrives there, the files of this update are
+// checked against the key the program folder held before it began.
+TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
+{
+    testsupport::TempDir other;
+    ASSERT_TRUE(testsupport::WriteEd25519KeyPair(other.File("other.pem"), other.File("other.pub")));
+    const auto putSignedByOther = [&](const std::string& path, const std::string& bytes) {
+        testsupport::WriteWholeFile(site_.Path() + path, bytes);
+        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignEd25519(bytes, other.File("other.pem")));
+    };
+    putSignedByOther("/files/quorvane-update.pub", testsupport::ReadWholeFile(other.File("other.pub")));
+    putSignedByOther("/files/libxl.so", "other code");
+    PutSiteFile("/files/quorvane.new", "the new executable");
+    std::string newExecutable;
+    EXPECT_FALSE(FetchUpdateFiles({Line("VERSION#2026010112001", "quorvane.new"), Line("x#x", "quorvane-update.pub"),
+                                      Line("x#x", "libxl.so")},
+        newExecutable));
+    EXPECT_EQ(TargetsFetched(), "quorvane.new quorvane-update.pub ");
+    EXPECT_FALSE(Exists("libxl.so"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Error Actualizando");
 }
 
 TEST_F(OnlineUpdateTest, ALinkOrPipeAtTheTargetIsReplacedNotFollowed)
@@ -171,6 +197,10 @@ TEST_F(OnlineUpdateTest, NoLaterBuildMeansTheStartGoesOn)
         {"earlier stamp", "VERSION#2025112017360#quorvane.new#" + SiteUrl("/files") + "#"},
     };
     PutSiteFile("/files/quorvane.new", "the new executable");
+    // A window of that number, so that its closing is seen.
+    SetUpdateWindowOpener([](int x, int y, int w, int h, unsigned flags) {
+        return platform::OpenWindow(UpdateWindowNumber, x, y, w, h, "update", flags | platform::WindowInvisible);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PutSiteFile("/list.dat", c.list, false);
@@ -180,13 +210,15 @@ TEST_F(OnlineUpdateTest, NoLaterBuildMeansTheStartGoesOn)
         ASSERT_EQ(server_->Requests().size(), 1u);
         EXPECT_EQ(server_->Requests()[0].target, "/list.dat");
         EXPECT_FALSE(Exists("quorvane.new"));
-        EXPECT_FALSE(platform::IsWindow(4));
+        EXPECT_FALSE(platform::IsWindow(UpdateWindowNumber));
         EXPECT_TRUE(platform::IsWindow(1));
         EXPECT_TRUE(boxes_.empty());
     }
     // Unreachable: the list is empty, the stamp this build's own.
     CheckForUpdate("http://127.0.0.1:1/list.dat");
     EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(platform::IsWindow(UpdateWindowNumber));
+    SetUpdateWindowOpener(nullptr);
 }
 
 TEST_F(OnlineUpdateTest, LeftoverOfAnEarlierUpdateGoesWhenItHoldsSomething)

@@ -71,6 +71,9 @@ TEST(UpdateListTest, AddressAndTargetOfALine)
         {"x#x#readme.txt#https://h/b/#\\docs\\", "https://h/b/readme.txt", "/opt/q/docs/readme.txt"},
         {"x#x#readme.txt#https://h/b/# /docs/ #ignored", "https://h/b/readme.txt", "/opt/q/docs/readme.txt"},
         {"x#x#a.txt#https://h/b/#docs\\en", "https://h/b/a.txt", "/opt/q/docs/en/a.txt"},
+        // A "." level names no folder: the target is written one way only.
+        {"x#x#quorvane#https://h/b/#.", "https://h/b/quorvane", "/opt/q/quorvane"},
+        {"x#x#a.txt#https://h/b/#.\\docs/./", "https://h/b/a.txt", "/opt/q/docs/a.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,7 +1,8 @@
 // A stand-in for the xh download tool, for tests (xh is not packaged here). It answers the
 // two forms the program uses, through the program's own web client:
-//   xh_standin --download URL   the body of the reply on standard output
-//   xh_standin --headers URL    the header lines of the final reply on standard output
+//   xh_standin --download --timeout=N URL   the body of the reply on standard output
+//   xh_standin --headers --timeout=N URL    the header lines of the final reply on standard output
+// (the time-out is the web client's own stall limit, which the stand-in keeps).
 // Exit code 0 when a whole reply came, 1 otherwise.
 #include "platform/http.h"
 
@@ -11,13 +12,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4 || std::string_view(argv[2]) != "--timeout=60")
         return 2;
     const std::string_view mode = argv[1];
     if (mode != "--download" && mode != "--headers")
         return 2;
     const platform::HttpResponse reply =
-        platform::HttpGet(argv[2], mode == "--download" ? platform::HttpBody::Keep : platform::HttpBody::Discard);
+        platform::HttpGet(argv[3], mode == "--download" ? platform::HttpBody::Keep : platform::HttpBody::Discard);
     std::string out = reply.body;
     if (mode == "--headers") {
         // Redirects were followed: only the last response's block, as the tool shows it.
