@@ -194,7 +194,7 @@ enum class Outcome { Match, None, Failed };
 class Search {
 public:
     Search(const RegexCode& rc, std::string_view subject)
-        : rc_(rc), plan_(rc.plan), s_(subject), thread_(Thread()),
+        : rc_(rc), plan_(rc.plan), s_(subject), usePlan_(PlanHolds(rc.plan, subject)), thread_(Thread()),
           budget_(2ull * kMatchLimit + kRegexBudgetPerByte * static_cast<std::uint64_t>(subject.size()))
     {
         runs_.resize(plan_.alternatives.size());
@@ -296,7 +296,7 @@ private:
         attempt_ = npos;
         if (alone_ != npos && p > alone_)
             return kAttemptDone;
-        if (!plan_.known || !anyFailed_ || (p < LimitFor(p) && (!anyRegion_ || p > regionEnd_))) {
+        if (!usePlan_ || !anyFailed_ || (p < LimitFor(p) && (!anyRegion_ || p > regionEnd_))) {
             attempt_ = p;
             return 0;
         }
@@ -366,7 +366,7 @@ private:
 
     void Failed(std::size_t p)
     {
-        if (!plan_.known)
+        if (!usePlan_)
             return;
         if (!anyFailed_) {
             anyFailed_ = true;
@@ -434,8 +434,17 @@ private:
     static constexpr std::size_t kMostRegions = 64;
 
     const RegexCode& rc_;
+    // A caseless pattern's plan reads "k" and "s" as ASCII letters; in UTF mode they also
+    // match U+212A and U+017F, so a subject holding either is searched without the plan.
+    static bool PlanHolds(const SearchPlan& plan, std::string_view subject)
+    {
+        return plan.known && !(plan.caseless && (subject.find("\xC5\xBF") != std::string_view::npos ||
+                                                  subject.find("\xE2\x84\xAA") != std::string_view::npos));
+    }
+
     const SearchPlan& plan_;
     std::string_view s_;
+    bool usePlan_;
     ThreadState& thread_;
     MatchData interpreterData_;
     std::unique_ptr<JitStack> large_;

@@ -105,6 +105,9 @@ CharClass WithOtherCase(CharClass k)
             k.ascii.set(up);
         }
     }
+    // In UTF mode "k" also matches U+212A and "s" U+017F.
+    if ((k.ascii['k'] || k.ascii['s']) && k.wide == CharClass::Wide::None)
+        k.wide = CharClass::Wide::Some;
     return k;
 }
 
@@ -152,6 +155,7 @@ public:
         return ok_;
     }
     std::size_t bodyStart() const { return bodyStart_; }
+    bool caseless() const { return f_.caseless; }
     const std::set<int>& backrefs() const { return backrefs_; }
 
 private:
@@ -162,11 +166,17 @@ private:
             return;
         std::size_t j = 2;
         PatternFlags g = f_;
+        bool sawX = false;
         while (j < p_.size() && p_[j] != ')') {
             switch (p_[j]) {
             case 'i': g.caseless = true; break;
             case 's': g.dotAll = true; break;
-            case 'x': g.extended = true; break;
+            case 'x':
+                if (sawX)
+                    return; // "xx" also ignores blanks in classes, which this reader does not
+                sawX = true;
+                g.extended = true;
+                break;
             case 'U': g.ungreedy = true; break;
             case 'm': break;
             default: return; // a group, or options this reader does not know
@@ -741,6 +751,7 @@ SearchPlan AnalysePattern(std::string_view pattern, PatternFlags flags)
     if (!reader.Read(top))
         return plan;
     plan.known = true;
+    plan.caseless = reader.caseless();
     for (const Sequence& alt : top) {
         AlternativePlan a;
         a.first = First(alt);

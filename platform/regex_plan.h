@@ -58,6 +58,10 @@ struct AlternativePlan {
 
 struct SearchPlan {
     bool known = false; // false: the pattern was not read; search every start position
+    // The pattern ignores case. In UTF mode "k" and "s" then also match two characters beyond
+    // ASCII (U+212A KELVIN SIGN, U+017F LONG S), which the literal texts above do not show: a
+    // subject holding either is searched without skipping.
+    bool caseless = false;
     std::vector<AlternativePlan> alternatives;
     // Pattern offsets behind quantifiers that can be made possessive without changing any
     // match: X* followed by loops Y* that take every character of X and then by an item that

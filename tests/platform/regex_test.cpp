@@ -239,12 +239,18 @@ TEST(Regex, BoundedSearchFindsWhatThePlainSearchFinds) {
         {R"((?<=a)<[^>]*>|b+\b)", RegexCaseless},
         {R"(<(x|yz)[^;]+;)", RegexUngreedy},
         {R"(<[^>]*+>|<)", 0},
+        // Caseless "s" and "k" also match U+017F and U+212A; "xx" ignores blanks in classes.
+        {R"(<[^s]*>)", RegexCaseless},
+        {R"(<[^k]*>)", RegexCaseless},
+        {R"(s[^;]*;|<[^>]*>)", RegexCaseless},
+        {R"((?xx)<[<a ]*>)", 0},
     };
     const std::vector<std::string> pieces = {
         "<", "<<<", ">", "=\"", "='", "\"", "'", "=", "=a", "<!--", "-->", "--", "<script>", "</script>", "<script",
         "<style>", "</STYLE>", "<STYLE>", "   ", "\t\n", " ", "<span ", "</span>", "<p></p>", "&nbsp;", " class=x",
         " style='", " style=\"", "<a ", "<a href=\"h\">", "</a>", "</A>", "<!DOCTYPE", "<head>", "/head>", "<b>",
-        "</b>", "<img ", "/>", "x", "ab", "a", "b", "c", "yz", ";", "word", "\xC3\xA9", "<h1>", "<i>"};
+        "</b>", "<img ", "/>", "x", "ab", "a", "b", "c", "yz", ";", "word", "\xC3\xA9", "<h1>", "<i>",
+        "\xC5\xBF", "\xE2\x84\xAA", "<\xC5\xBF" "cript>", "</\xC5\xBF" "tyle>", "a ", "stop;"};
     std::mt19937 rng(7);
     for (const Pattern& p : patterns) {
         const Regex bounded(p.text, p.options), plain(p.text, p.options | RegexPlain);
