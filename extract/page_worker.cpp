@@ -24,12 +24,14 @@ constexpr std::string_view StartPageName = "$_PaginaInicial.html";
 constexpr std::string_view ListEnd = "[FINIMAGENES]";
 constexpr int UntitledMessage = 26;
 
-std::string RemoveScriptsAndStyles(std::string_view page)
+std::string RemoveScriptsAndStyles(std::string page)
 {
     constexpr std::uint32_t options = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-    const std::string withoutScripts =
-        ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", options);
-    return ReplaceRegex(withoutScripts, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", options);
+    // Compiled once, read-only, shared by the workers.
+    static const platform::Regex scripts(R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", options);
+    static const platform::Regex styles(R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", options);
+    // Moved through both steps: a step that removes nothing hands the page back uncopied.
+    return ReplaceRegex(ReplaceRegex(std::move(page), scripts, ""), styles, "");
 }
 
 struct TitledPage {
@@ -144,10 +146,9 @@ void WriteDocument(PageWorkerSlot& slot)
 
 std::optional<std::string> ReadPageFile(const std::string& path)
 {
-    // A FIFO or a device must not hold the worker.
-    if (!platform::FileExists(path))
-        return std::nullopt;
-    std::optional<std::string> text = platform::ReadTextFile(path);
+    // Only a regular file is read (a FIFO or a device must not hold the worker), and no larger
+    // one than the dispatcher lets through, should it have grown since.
+    std::optional<std::string> text = platform::ReadTextFile(path, MaxPageFileSize - 1);
     if (!text)
         return text;
     if (text->starts_with(ByteOrderMark))
