@@ -8,6 +8,7 @@
 #include "platform/gui.h"
 #include "platform/process.h"
 #include "platform/utf8.h"
+#include "tools/download_tools.h"
 #include "tools/downloader_child.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
 
 std::string DownloaderPath()
 {
-    return core::ProgramDir + "wget.dat";
+    return core::ProgramDir + tools::WgetToolFile;
 }
 
 void EndStrayDownloaders()
