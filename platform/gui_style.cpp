@@ -162,8 +162,13 @@ void SetGadgetClassicStyle(int gadget)
         const QPalette colours = widget->palette();
         widget->setStyle(State().classicStyle.get());
         widget->setPalette(colours);
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             combo->view()->setPalette(colours);
+            // The list was made for the earlier style, which turned its scroll bar off for
+            // arrows of its own that this style does not show: without the bar, the items
+            // below the list's height could not be reached with the mouse.
+            combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
     });
 }
 
