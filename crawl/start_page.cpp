@@ -9,8 +9,9 @@ namespace crawl {
 
 namespace {
 
-// A line longer than this is kept only this far: the log may carry a server's long texts.
-constexpr std::size_t MaxLineBytes = 1000;
+// A line longer than this is kept only this far: the log may carry a server's long texts. A
+// saved file's line, with a path of up to 4096 bytes written with escapes, fits.
+constexpr std::size_t MaxLineBytes = 64 * 1024;
 // The longest failure text given to the log line.
 constexpr std::size_t MaxFailureChars = 300;
 

@@ -78,6 +78,10 @@ const LogCase Cases[] = {
     {"a saved line before its line break", "--2026-12-14 09:05:03--  http://h/\n"
                                            "2026-12-14 09:05:03 (1 MB/s) - '/s/h/index.html' saved [",
      true, ""},
+    {"a saved file deep in long folders", "--2026-12-14 09:05:03--  http://h/\n"
+                                          "2026-12-14 09:05:03 (1 MB/s) - '" + std::string(4000, 'd') +
+                                              "/index.html' saved [1/1]\n",
+     true, ""},
     // A server's text stays inside the downloader's lines: only where a line begins does a
     // saved file count.
     {"a status text that looks like a saved file",
@@ -125,7 +129,7 @@ TEST(StartPageWatch, WithoutAFailureInTheLogTheRunTellsWhy)
 
     // A server's endless status text is cut to a log line's length.
     crawl::StartPageWatch longStatus;
-    crawl::WatchStartPage(longStatus, "HTTP request sent, awaiting response... 404 " + std::string(5000, 'x') + "\n");
+    crawl::WatchStartPage(longStatus, "HTTP request sent, awaiting response... 404 " + std::string(100000, 'x') + "\n");
     const std::string failure = crawl::StartPageFailure(longStatus, false);
     EXPECT_EQ(failure, "404 " + std::string(296, 'x') + "...");
 }
