@@ -22,6 +22,9 @@ struct LocalServerOptions {
     std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
     std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"
+    // A site that has stopped, for every path outside /raw/: "stall" (never answers) or "drip"
+    // (a byte a second); empty: none.
+    std::string misbehave{};
 };
 
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)
