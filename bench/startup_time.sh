@@ -29,7 +29,8 @@ export DISPLAY=":$(head -n 1 "$displayfile")"
 
 now_ms() { date +%s%3N; }
 
-# A local site that has stopped; its base address on standard output.
+# A local site that has stopped, as the maker's site (started here, not in a subshell: the
+# server ends when the process that started it does).
 start_site() {
   : > "$work/port"
   /usr/bin/python3 "$here/../tests/support/test_server.py" --misbehave "$1" > "$work/port" 2>/dev/null &
@@ -38,7 +39,7 @@ start_site() {
     [ -s "$work/port" ] && break
     sleep 0.05
   done
-  echo "http://127.0.0.1:$(head -n 1 "$work/port")"
+  export QUORVANE_SITE="http://127.0.0.1:$(head -n 1 "$work/port")"
 }
 stop_site() {
   kill "$server" 2>/dev/null || true
@@ -92,8 +93,7 @@ run_case() {
 unset QUORVANE_SITE
 run_case "site unreachable (built-in name), later start" 0
 for behaviour in stall drip; do
-  QUORVANE_SITE=$(start_site "$behaviour")
-  export QUORVANE_SITE
+  start_site "$behaviour"
   run_case "site that ${behaviour}s, later start" 0
   run_case "site that ${behaviour}s, first start (language files fetched)" 1
   stop_site

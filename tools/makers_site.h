@@ -16,8 +16,8 @@ constexpr std::string_view kUsagePingPath = "/.soft/.stats/?app=QVR";
 // time limit of its own, after which it fails as if the site were not there. The two language
 // files share one limit; together with the update list's they keep the main window's wait
 // well under 15 s. The downloads of an update have none (only the stall rule).
-constexpr long kLanguageFilesTimeLimitMs = 4000;
-constexpr long kUpdateListTimeLimitMs = 6000;
+constexpr long kLanguageFilesTimeLimitMs = 3000;
+constexpr long kUpdateListTimeLimitMs = 5000;
 constexpr long kUsagePingTimeLimitMs = 15000;
 
 // "https://quorvane.invalid" (a name that never resolves, so every request fails at once),
