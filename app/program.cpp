@@ -15,6 +15,7 @@
 #include "core/settings_file.h"
 #include "core/settings_vars.h"
 #include "export/spreadsheet_library.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
@@ -25,16 +26,22 @@
 #include "tools/usage_ping.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace app {
 namespace {
 
-// Writes the reply only when the site actually sent the file.
-void DownloadLanguageFile(std::string_view path, const std::string& fileName)
+// Writes the reply only when the site actually sent the file. The request ends at the
+// deadline (a point on the monotonic clock); none is made once it has passed.
+void DownloadLanguageFile(std::string_view path, const std::string& fileName, std::int64_t deadline)
 {
-    const platform::HttpResponse reply = platform::HttpGet(tools::MakersSiteUrl(path));
+    const std::int64_t left = deadline - platform::MonotonicMs();
+    if (left <= 0)
+        return;
+    const platform::HttpResponse reply =
+        platform::HttpGet(tools::MakersSiteUrl(path), platform::HttpBody::Keep, static_cast<long>(left));
     if (reply.completed && reply.status >= 200 && reply.status < 300)
         platform::WriteTextFile(fileName, reply.body);
 }
@@ -58,8 +65,10 @@ void FetchLanguageFilesIfMissing()
 {
     if (platform::FileSize(core::ProgramDir + "spanish.iang") > 9)
         return;
-    DownloadLanguageFile(tools::kEnglishLanguageFilePath, "english.iang");
-    DownloadLanguageFile(tools::kSpanishLanguageFilePath, "spanish.iang");
+    // No window is up yet: both together may hold the start only so long.
+    const std::int64_t deadline = platform::MonotonicMs() + tools::kLanguageFilesTimeLimitMs;
+    DownloadLanguageFile(tools::kEnglishLanguageFilePath, "english.iang", deadline);
+    DownloadLanguageFile(tools::kSpanishLanguageFilePath, "spanish.iang", deadline);
 }
 
 void LoadLanguageTexts()

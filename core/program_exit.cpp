@@ -2,6 +2,7 @@
 
 #include "core/settings_file.h"
 #include "platform/gui.h"
+#include "platform/temp_folder.h"
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +30,8 @@ void CleanupBeforeExit()
 void EndProgram()
 {
     platform::ReleaseGuiRuntime();
+    // No destructor runs from here on: a temporary folder still open would stay behind.
+    platform::RemoveTempFoldersOfThisProcess();
     std::fflush(nullptr);
     // Threads that still run (the usage ping, a crawl) end with the process; running static
     // destructors under them is what must not happen.

@@ -5,8 +5,8 @@
 
 namespace core {
 
-// Releases the GUI and system layer and ends the process with exit code 0, even while other
-// threads still run.
+// Releases the GUI and system layer, removes the private temporary folders still open, and
+// ends the process with exit code 0, even while other threads still run.
 [[noreturn]] void EndProgram();
 
 // Runs the unload step set by SetSpreadsheetUnloadStep (when set), then saves the settings

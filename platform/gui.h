@@ -22,7 +22,8 @@ namespace platform {
 
 // Whether the GUI runtime can start: false when it would need an X display (the default
 // platform, or "xcb" chosen by QT_QPA_PLATFORM or -platform) and none can be opened (the
-// runtime would abort). Another platform chosen, or a Wayland session, is left to the runtime.
+// runtime would abort), whatever WAYLAND_DISPLAY says. Another platform chosen explicitly is
+// left to the runtime.
 bool GuiDisplayAvailable(int argc, char** argv);
 // Creates the application object (once per process). argc must outlive the runtime.
 void InitGuiRuntime(int& argc, char** argv);
@@ -65,12 +66,16 @@ enum WindowFlags : unsigned {
     WindowMinimizeGadget = 1u << 3,
     WindowMaximizeGadget = 1u << 4,
     WindowBorderless = 1u << 5,     // pop-up: no caption, no border
-    WindowTool = 1u << 6,           // small title bar, no taskbar entry
+    WindowTool = 1u << 6,           // small title bar (drawn by the window, ToolCaptionHeight
+                                    // above the inner area), no taskbar entry, no boxes
     WindowInvisible = 1u << 7,
     WindowScreenCentered = 1u << 8, // x and y are then ignored
     WindowNormal = WindowTitleBar | WindowSystemMenu | WindowSizeGadget | WindowMinimizeGadget |
                    WindowMaximizeGadget,
 };
+
+// The height of a tool window's own title bar (not part of its inner size).
+constexpr int ToolCaptionHeight = 18;
 
 // Opens window `window` with the given inner (client) size. `ownerWindow` (0: none) keeps the
 // new window above its owner. Result: an opaque non-zero handle, or 0 when it cannot be opened

@@ -24,11 +24,8 @@ bool GuiDisplayAvailable(int argc, char** argv)
     }
     if (!chosen.empty() && !chosen.starts_with("xcb"))
         return true;
-    if (chosen.empty()) {
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wayland != nullptr && *wayland != '\0')
-            return true;
-    }
+    // A Wayland session is not asked about: without a usable X display the runtime may still
+    // end up on X and abort (no Wayland platform installed, or none answering there).
     Display* display = XOpenDisplay(displayName);
     if (display == nullptr)
         return false;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -79,6 +80,43 @@ QString BoxText(const std::string& text)
     return shown;
 }
 
+// The program's window a box belongs in front of: a window kept above the others (the update
+// window) first, else the active window, else the last shown. Null when none is shown.
+QWidget* FrontWindow(bool& keptAbove)
+{
+    keptAbove = false;
+    QWidget* shown = nullptr;
+    for (const auto& [number, record] : gui_detail::State().windows) {
+        QWidget* window = record.widget.data();
+        if (window == nullptr || !window->isVisible())
+            continue;
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            keptAbove = true;
+            return window;
+        }
+        shown = window;
+    }
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return shown;
+}
+
+// In front of the program's windows, and clickable: the box has no owner widget (a disabled
+// owner, as the main window is during the update check, would disable the box with it), is
+// told to the window system as belonging to the front window, and joins the band of windows
+// kept above when that window is in it (otherwise it would open underneath).
+void PutInFront(QMessageBox& box)
+{
+    bool keptAbove = false;
+    QWidget* front = FrontWindow(keptAbove);
+    if (front == nullptr)
+        return;
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, keptAbove);
+    box.winId(); // the native window, so that its owner can be set before it is shown
+    if (box.windowHandle() != nullptr && front->windowHandle() != nullptr)
+        box.windowHandle()->setTransientParent(front->windowHandle());
+}
+
 int ShowBox(const std::string& title, const std::string& text, unsigned flags)
 {
     if (AutoAnswer())
@@ -93,6 +131,7 @@ int ShowBox(const std::string& title, const std::string& text, unsigned flags)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
+    PutInFront(box);
     if (Presser())
         PressWhenShown(box);
     const int pressed = box.exec();

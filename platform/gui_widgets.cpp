@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+
 namespace platform::gui_detail {
 namespace {
 
@@ -35,6 +37,15 @@ void WindowSurface::SetBack(const QColor& color)
     update();
 }
 
+void WindowSurface::SetOwnCaption(int height)
+{
+    caption_ = height;
+    if (client_ == nullptr)
+        client_ = new QWidget(this); // transparent: the surface's back colour shows through
+    client_->setGeometry(0, caption_, width(), std::max(0, this->height() - caption_));
+    update();
+}
+
 void WindowSurface::closeEvent(QCloseEvent* event)
 {
     if (closing_) {
@@ -49,14 +60,18 @@ void WindowSurface::closeEvent(QCloseEvent* event)
 void WindowSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (client_ != nullptr)
+        client_->setGeometry(0, caption_, width(), std::max(0, height() - caption_));
     if (!closing_)
         DeliverWindowEvent(EventKind::SizeWindow, number_);
 }
 
 void WindowSurface::mousePressEvent(QMouseEvent* event)
 {
-    // Presses that a gadget did not take arrive here too; only the bare surface counts.
-    if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr)
+    // Presses that a gadget did not take arrive here too; only the bare inner area counts.
+    const QPoint at = event->position().toPoint();
+    const QWidget* under = childAt(at);
+    if (event->button() == Qt::LeftButton && at.y() >= caption_ && (under == nullptr || under == client_))
         DeliverWindowEvent(EventKind::LeftClick, number_);
     event->accept();
 }
@@ -64,6 +79,17 @@ void WindowSurface::mousePressEvent(QMouseEvent* event)
 void WindowSurface::paintEvent(QPaintEvent* event)
 {
     PaintBack(this, back_);
+    if (caption_ > 0) {
+        QPainter painter(this);
+        const QRect bar(0, 0, width(), caption_);
+        painter.fillRect(bar, palette().color(QPalette::Active, QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, bar.width() - 8));
+    }
     QWidget::paintEvent(event);
 }
 

@@ -17,6 +17,12 @@ public:
     int Number() const { return number_; }
     void SetBack(const QColor& color);
     void AllowClose() { closing_ = true; }
+    // A small title bar of its own, `height` pixels above the inner area, showing the window's
+    // title. The inner area is then the client widget below it, in which the gadgets go.
+    // Without one (height 0) the inner area is the surface itself.
+    void SetOwnCaption(int height);
+    int CaptionHeight() const { return caption_; }
+    QWidget* Client() { return client_ != nullptr ? client_ : this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -28,6 +34,8 @@ private:
     int number_;
     QColor back_;
     bool closing_ = false;
+    int caption_ = 0;
+    QWidget* client_ = nullptr; // owned by the surface as its child
 };
 
 // Container gadgets and tab pages: paint their own back colour (so that it does not pass to

@@ -28,8 +28,20 @@ int WindowOfWidget(const QWidget* widget)
 
 namespace {
 
+// A tool window with a title bar draws that bar itself (ToolCaptionHeight high) and asks for no
+// frame of the window manager, as a start-up window (the update window is one): a frame would
+// bring a close box, and with some window managers (openbox) minimise and maximise boxes too,
+// whatever the window asks for; a start-up window is framed by none, and none lets the user
+// close, minimise or maximise it.
+bool HasOwnCaption(unsigned flags)
+{
+    return (flags & WindowTool) && !(flags & WindowBorderless);
+}
+
 Qt::WindowFlags QtFlags(unsigned flags, bool owned)
 {
+    if (HasOwnCaption(flags))
+        return Qt::SplashScreen | Qt::FramelessWindowHint;
     Qt::WindowFlags qt = (flags & WindowTool) ? Qt::Tool : Qt::Window;
     if (flags & WindowBorderless)
         return qt | Qt::FramelessWindowHint;
@@ -71,19 +83,22 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
         auto* surface = new WindowSurface(window, owner, QtFlags(flags, owner != nullptr));
         surface->setAttribute(Qt::WA_DeleteOnClose, false);
         surface->setWindowTitle(ToQString(title));
-        surface->resize(innerWidth, innerHeight);
+        const int caption = HasOwnCaption(flags) ? ToolCaptionHeight : 0;
+        surface->resize(innerWidth, innerHeight + caption);
+        if (caption > 0)
+            surface->SetOwnCaption(caption);
         if (!(flags & WindowSizeGadget))
-            surface->setFixedSize(innerWidth, innerHeight);
+            surface->setFixedSize(innerWidth, innerHeight + caption);
         if (flags & WindowScreenCentered) {
             const QRect screen = QApplication::primaryScreen()->availableGeometry();
-            surface->move(screen.center() - QPoint(innerWidth / 2, innerHeight / 2));
+            surface->move(screen.center() - QPoint(innerWidth / 2, (innerHeight + caption) / 2));
         } else {
             surface->move(x, y);
         }
         Runtime& rt = State();
         rt.windows[window].widget = surface;
         rt.lists.clear();
-        rt.lists.push_back(GadgetList{window, 0, -1, surface});
+        rt.lists.push_back(GadgetList{window, 0, -1, surface->Client()});
         rt.lastCreatedGadget = 0;
         if (!(flags & WindowInvisible))
             surface->show();
@@ -139,8 +154,10 @@ int WindowFromHandle(std::uintptr_t handle)
 void SetWindowTitle(int window, const std::string& title)
 {
     OnGui([&] {
-        if (QWidget* widget = WindowWidget(window))
+        if (QWidget* widget = WindowWidget(window)) {
             widget->setWindowTitle(ToQString(title));
+            widget->update(); // a title bar of its own shows it
+        }
     });
 }
 
@@ -204,8 +221,9 @@ void ResizeWindow(int window, int x, int y, int innerWidth, int innerHeight)
             return;
         const QPoint at = widget->pos();
         widget->move(x == GadgetKeep ? at.x() : x, y == GadgetKeep ? at.y() : y);
+        const int caption = Surface(window)->CaptionHeight();
         const int w = innerWidth == GadgetKeep ? widget->width() : innerWidth;
-        const int h = innerHeight == GadgetKeep ? widget->height() : innerHeight;
+        const int h = (innerHeight == GadgetKeep ? widget->height() - caption : innerHeight) + caption;
         if (widget->minimumSize() == widget->maximumSize())
             widget->setFixedSize(w, h); // not resizable by the user, but by the program
         else
@@ -224,16 +242,16 @@ int WindowWidth(int window)
 int WindowHeight(int window)
 {
     return OnGui([&] {
-        QWidget* widget = WindowWidget(window);
-        return widget ? widget->height() : 0;
+        WindowSurface* surface = Surface(window);
+        return surface ? surface->height() - surface->CaptionHeight() : 0;
     });
 }
 
 void SetWindowMinSize(int window, int minInnerWidth, int minInnerHeight)
 {
     OnGui([&] {
-        if (QWidget* widget = WindowWidget(window))
-            widget->setMinimumSize(minInnerWidth, minInnerHeight);
+        if (WindowSurface* surface = Surface(window))
+            surface->setMinimumSize(minInnerWidth, minInnerHeight + surface->CaptionHeight());
     });
 }
 

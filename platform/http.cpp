@@ -108,7 +108,7 @@ struct TransferResult {
     std::string error;
 };
 
-TransferResult Transfer(const std::string& url, Sink& sink)
+TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0)
 {
     TransferResult result;
     if (!CurlReady()) {
@@ -127,7 +127,7 @@ TransferResult Transfer(const std::string& url, Sink& sink)
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 0L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeLimitMs > 0 ? timeLimitMs : 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // several threads: no SIGALRM-based resolver time-outs
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
@@ -205,12 +205,12 @@ void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes)
     MaxReplyBytes = maxReplyBytes > 0 ? maxReplyBytes : kDefaultMaxReplyBytes;
 }
 
-HttpResponse HttpGet(const std::string& url, HttpBody body)
+HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs)
 {
     HttpResponse response;
     Sink sink;
     sink.memory = body == HttpBody::Keep ? &response.body : nullptr;
-    TransferResult t = Transfer(url, sink);
+    TransferResult t = Transfer(url, sink, timeLimitMs);
     if (sink.tooLarge) {
         response.body = std::string(); // the memory goes back at once
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own HTTP/HTTPS client (libcurl). Every request uses the same settings: user
 // agent "Mozilla/5.0 Gecko/41.0 Firefox/41.0", redirects followed (at most 30; only http and
-// https, also behind a redirect), 30,000 ms connect time-out, no overall time-out, no other
+// https, also behind a redirect), 30,000 ms connect time-out, no overall time-out (unless a request sets one), no other
 // request headers, certificate checks on. A transfer that receives nothing for 60 s fails (a
 // stalled server must not hold the program), and a reply held in memory, or written by
 // HttpGetInto, may not exceed 100 MiB (headers and body together). Safe to use from several
@@ -29,8 +29,10 @@ struct HttpResponse {
 enum class HttpBody { Keep, Discard };
 
 // One GET request, the body kept in memory (or received and thrown away). A reply above the
-// memory limit fails (completed false, body empty).
-HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep);
+// memory limit fails (completed false, body empty). A time limit above 0 ends the whole
+// request after that many milliseconds, whatever the server does (for short requests that must
+// not hold the program: a server that trickles a byte a second passes the stall rule).
+HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0);
 
 // The limits above, for tests that cannot wait 60 s or send 100 MiB. Values of 0 or less
 // restore the defaults.

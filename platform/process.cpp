@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -226,6 +227,17 @@ std::size_t ChildProcess::OutputWaiting() const {
 std::string ChildProcess::ReadAvailable(std::size_t maxBytes) {
     const std::size_t n = std::min(OutputWaiting(), maxBytes);
     return n == 0 ? std::string() : ReadBlocking(n);
+}
+
+bool ChildProcess::WaitForOutput(int timeoutMs) {
+    if (output_ < 0)
+        return true;
+    pollfd p{output_, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&p, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready != 0;
 }
 
 std::string ChildProcess::ReadBlocking(std::size_t maxBytes) {

@@ -51,6 +51,9 @@ public:
     std::string ReadAvailable(std::size_t maxBytes);
     // Waits for output and returns up to maxBytes of it; "" once the output has ended.
     std::string ReadBlocking(std::size_t maxBytes);
+    // Waits at most timeoutMs (-1: without limit) until output waits or the output has ended;
+    // false when the time ran out first.
+    bool WaitForOutput(int timeoutMs);
 
 private:
     void Reap(int options);

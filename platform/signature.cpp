@@ -49,10 +49,14 @@ bool VerifySignatureWithKey(std::string_view data, std::string_view signature, s
     return ok;
 }
 
-bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem)
+bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem,
+    std::string_view messagePrefix)
 {
-    const std::optional<std::string> data = ReadFileBytes(file, SignedFileLimit);
-    return data && VerifySignatureWithKey(*data, signature, publicKeyPem);
+    std::optional<std::string> message = ReadFileBytes(file, SignedFileLimit);
+    if (!message)
+        return false;
+    message->insert(0, messagePrefix);
+    return VerifySignatureWithKey(*message, signature, publicKeyPem);
 }
 
 bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile)

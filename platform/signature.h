@@ -22,7 +22,10 @@ bool VerifyFileSignature(const std::string& file, std::string_view signature, co
 
 // The same two checks with the key given as the PEM text itself, for a caller that read the
 // key once and must not see it change between checks.
+// The file's check takes `messagePrefix` followed by the file's bytes as the signed message, so
+// that a signature can bind the bytes to what the prefix says about them (a name, a version).
 bool VerifySignatureWithKey(std::string_view data, std::string_view signature, std::string_view publicKeyPem);
-bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem);
+bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem,
+    std::string_view messagePrefix = {});
 
 } // namespace platform

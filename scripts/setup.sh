@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   wget aria2 ca-certificates openssl
   fonts-liberation fonts-crosextra-carlito
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox
   python3 python3-openpyxl
 )
 

@@ -6,7 +6,7 @@
 namespace tools {
 
 std::string DownloadWithAria2(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
@@ -19,10 +19,12 @@ std::string DownloadWithAria2(const std::string& fileUrl, const std::string& out
             {"--file-allocation=none", "--allow-overwrite", "-d", folder, "-o", name, "--max-tries=1",
                 "--connect-timeout=30", "--timeout=60", fileUrl})))
         return {};
-    FollowToolOutput(child, [&](const std::string& piece) {
+    const ToolOutputEnd end = FollowToolOutput(child, [&](const std::string& piece) {
         if (const std::optional<std::string> percentage = Aria2Percentage(piece))
             ShowProgress(progressGadget, ProgressText(*percentage, prefix, suffix));
-    });
+    }, DeadlineAfter(timeLimitMs));
+    if (end.stopped)
+        return {};
     const std::string result = child.ExitCode() == 0 ? "OK" : "";
     return ReadBackResult(result, outFile, readBack, false);
 }

@@ -12,7 +12,13 @@ std::optional<std::string> ReadMakersKey()
     return platform::ReadFileBytes(core::ProgramDir + MakersKeyFile, platform::SmallTextFileLimit);
 }
 
-bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key)
+std::string SignedMessagePrefix(std::string_view targetName, std::string_view stamp)
+{
+    return std::string(targetName) + "\n" + std::string(stamp) + "\n";
+}
+
+bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key,
+    std::string_view targetName, std::string_view stamp)
 {
     // No key: the signature is not even asked for.
     if (!key)
@@ -20,7 +26,7 @@ bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, co
     const platform::HttpResponse signature = platform::HttpGet(fileUrl + ".sig");
     if (!signature.completed || signature.status != 200)
         return false;
-    return platform::VerifyFileSignatureWithKey(file, signature.body, *key);
+    return platform::VerifyFileSignatureWithKey(file, signature.body, *key, SignedMessagePrefix(targetName, stamp));
 }
 
 } // namespace tools

@@ -1,9 +1,10 @@
 #pragma once
-// The check that a downloaded program file comes unaltered from the maker: the maker
-// publishes a detached Ed25519 signature of every such file at the file's address + ".sig";
-// it must verify against the maker's public key in the program folder.
+// The check that a downloaded program file comes unaltered from the maker, for the place it is
+// meant for: the maker publishes a detached Ed25519 signature of every such file at the file's
+// address + ".sig"; it must verify against the maker's public key in the program folder.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tools {
 
@@ -15,8 +16,15 @@ inline constexpr const char* MakersKeyFile = "quorvane-update.pub";
 // downloads are checked against.
 std::optional<std::string> ReadMakersKey();
 
-// True only when the signature fetched from fileUrl + ".sig" is valid for the contents of
-// `file` under `key`. No key, no signature, or one that does not verify: false.
-bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key);
+// What the signature covers before the file's bytes: the file's target name (UTF-8), a LF, the
+// version stamp the file is published under, a LF. Neither holds a line break (the update
+// list has none inside a field), so a signature made for one name and stamp fits no other.
+std::string SignedMessagePrefix(std::string_view targetName, std::string_view stamp);
+
+// True only when the signature fetched from fileUrl + ".sig" is valid under `key` for the
+// message SignedMessagePrefix(targetName, stamp) followed by the contents of `file`. No key,
+// no signature, or one that does not verify: false.
+bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key,
+    std::string_view targetName, std::string_view stamp);
 
 } // namespace tools

@@ -49,17 +49,17 @@ std::string ChooseDownloadTool()
 }
 
 std::string DownloadWithTool(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
     const std::string tool = ChooseDownloadTool();
     if (tool == "wget")
-        return DownloadWithWget(fileUrl, outFile, readBack, progressGadget, prefix, suffix);
+        return DownloadWithWget(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
     if (tool == "xh")
-        return DownloadWithXh(fileUrl, outFile, readBack, progressGadget, prefix, suffix);
+        return DownloadWithXh(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
     if (tool == "aria2")
-        return DownloadWithAria2(fileUrl, outFile, readBack, progressGadget, prefix, suffix);
+        return DownloadWithAria2(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
     OfferDownloaderAndEnd();
     return {};
 }

@@ -11,13 +11,13 @@
 #include "platform/temp_folder.h"
 #include "tools/download_check.h"
 #include "tools/download_tools.h"
+#include "tools/makers_site.h"
 #include "tools/update_list.h"
 #include "tools/update_window_ids.h"
 
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <functional>
 #include <thread>
 
 namespace tools {
@@ -26,6 +26,7 @@ namespace {
 std::atomic<UpdateWindowOpener> WindowOpener{nullptr};
 
 constexpr const char* AsideName = "deleteme.now";
+constexpr const char* ErrorTitle = "Error Actualizando";
 
 void Wait(double ms)
 {
@@ -38,21 +39,23 @@ void Drain()
     platform::DrainWindowEvents();
 }
 
-// Up to 1001 tries, each after a 10 ms wait.
-bool Retry(const std::function<bool()>& attempt)
+void ShowUpdateError(const std::string& text)
 {
-    for (int tries = 0; tries < 1001; ++tries) {
-        Wait(10);
-        if (attempt())
-            return true;
-    }
-    return false;
+    platform::MessageRequester(ErrorTitle, text, platform::MessageOk | platform::MessageIconError);
 }
 
-void ShowUpdateError()
+void ShowNotFetched()
 {
-    platform::MessageRequester("Error Actualizando", "No se pudo descargar actualización",
-        platform::MessageOk | platform::MessageIconError);
+    ShowUpdateError("No se pudo descargar actualización");
+}
+
+// After a failed installation: either all is as before, or the files not put back are named.
+void ShowNotInstalled(std::string_view failure, const std::vector<NotPutBack>& notBack)
+{
+    if (notBack.empty())
+        ShowUpdateError(std::string(failure) + " The program folder is as it was before the update.");
+    else
+        ShowUpdateError(NotPutBackText(failure, notBack));
 }
 
 std::string CountText(std::size_t i, std::size_t n)
@@ -67,6 +70,40 @@ void EndCheckWindows()
     platform::SetWindowStayOnTop(UpdateWindowNumber, false);
 }
 
+bool IsWithin(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && (path == folder || path.starts_with(folder.ends_with('/') ? folder : folder + "/"));
+}
+
+// Where the file may go, its folder's links resolved: "" when the line's name or sub-folder is
+// unusable, the folder does not exist or lies outside the program folder (a link leading out)
+// or inside the staging folder, or the target is a folder, the running executable or the name
+// the running executable moves aside to.
+std::string ResolvedTarget(const UpdateFile& file, const UpdateStaging& staging, const UpdateJournal& journal)
+{
+    if (!file.usable)
+        return {};
+    const std::string programDir = platform::ResolvedPath(core::ProgramDir);
+    const std::string folder = platform::ResolvedPath(file.target.substr(0, file.target.size() - file.name.size()));
+    if (!IsWithin(folder, programDir) || IsWithin(folder, platform::ResolvedPath(staging.Folder())))
+        return {};
+    const std::string target = (folder.ends_with('/') ? folder : folder + "/") + file.name;
+    if (platform::IsFolderItself(target) || target == journal.executable
+        || target == platform::ResolvedPath(journal.executable) || target == programDir + "/" + AsideName)
+        return {};
+    return target;
+}
+
+// Puts back what unfinished earlier updates had changed (a killed or crashed program), and
+// removes what earlier starts left in the temporary folder.
+void CleanUpAfterEarlierStarts()
+{
+    platform::PrivateTempFolder::Abandoned(platform::TempDirectory(), platform::TempFolderPrefix); // each removed at once
+    const std::vector<NotPutBack> notBack = RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves());
+    if (!notBack.empty())
+        ShowUpdateError(NotPutBackText("An earlier update was not completed.", notBack));
+}
+
 } // namespace
 
 void SetUpdateWindowOpener(UpdateWindowOpener opener)
@@ -74,12 +111,25 @@ void SetUpdateWindowOpener(UpdateWindowOpener opener)
     WindowOpener = opener;
 }
 
+std::string NotPutBackText(std::string_view headline, const std::vector<NotPutBack>& files)
+{
+    std::string text = std::string(headline) + " These files could not be put back as they were:\r\n";
+    for (const NotPutBack& file : files) {
+        text += "\r\n" + file.target + "\r\n";
+        text += file.previous.empty() ? "    (new: it was not there before the update)\r\n"
+                                      : "    previous version: " + file.previous + "\r\n";
+    }
+    return text + "\r\nPut each previous version back in its place by hand; the program also tries again at "
+                  "its next start.";
+}
+
 std::string DownloadText(const std::string& url)
 {
     const platform::PrivateTempFolder folder;
     if (!folder.Made())
         return {};
-    return NormalizeUpdateList(DownloadWithTool(url, folder.Path() + "$vaqupdate.tmp", 1, 0, "", ""));
+    return NormalizeUpdateList(
+        DownloadWithTool(url, folder.Path() + "$vaqupdate.tmp", 1, 0, "", "", kUpdateListTimeLimitMs));
 }
 
 void DownloadUpdateFile(const std::string& url, const std::string& target)
@@ -87,63 +137,75 @@ void DownloadUpdateFile(const std::string& url, const std::string& target)
     DownloadWithTool(url, target, 0, 0, "", "");
 }
 
-bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string& newExecutable)
+bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
+    UpdateJournal& journal)
 {
-    const std::string executable = platform::ExecutablePath();
-    const std::string aside = core::ProgramDir + AsideName;
     const std::optional<std::string> key = ReadMakersKey();
-    const std::size_t n = lines.size();
-    for (std::size_t i = 1; i <= n; ++i) {
-        platform::SetGadgetText(Text_DownloadingCurrentFile, CountText(i, n));
-        Wait(10);
-        UpdateFile file = UpdateFileOfLine(lines[i - 1], core::ProgramDir);
-        // Replacing the running executable in place would leave its path without a working
-        // program whenever the download fails; the new build comes under a name of its own.
-        // The name the running one is moved aside to must stay free for that move.
-        if (file.target == executable || file.target == aside)
-            file.usable = false;
-        if (!file.usable) {
-            ShowUpdateError();
-            return false;
-        }
-        if (platform::FileSize(file.target) > 0) {
-            platform::DeleteFile(file.target);
-            Wait(200);
-        } else {
-            // An empty file, a link or a pipe of that name goes too: the tool must make a new
-            // file, never write through a link or wait on a pipe.
-            platform::DeleteFile(file.target);
-        }
-        if (i == 1)
-            newExecutable = file.target;
-        DownloadUpdateFile(file.address, file.target);
-        if (platform::FileSize(file.target) <= 0 || !PassesDownloadCheck(file.target, file.address, key)) {
-            platform::DeleteFile(file.target);
-            ShowUpdateError();
+    journal = {platform::ExecutablePath(), core::ProgramDir + AsideName, {}};
+    // Every target is judged before anything is downloaded.
+    std::vector<UpdateFile> files;
+    std::vector<std::string> targets;
+    for (const std::string& line : lines) {
+        files.push_back(UpdateFileOfLine(line, core::ProgramDir));
+        targets.push_back(staging.Made() ? ResolvedTarget(files.back(), staging, journal) : std::string());
+        if (targets.back().empty()) {
+            ShowNotFetched();
             return false;
         }
     }
+    const std::size_t n = files.size();
+    for (std::size_t i = 1; i <= n; ++i) {
+        platform::SetGadgetText(Text_DownloadingCurrentFile, CountText(i, n));
+        Wait(10);
+        const UpdateFile& file = files[i - 1];
+        const std::string staged = staging.StagedPath(i);
+        DownloadUpdateFile(file.address, staged);
+        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, file.name, stamp)) {
+            ShowNotFetched();
+            return false;
+        }
+    }
+    // Line 1 is the new executable: it takes the running one's place, not its own target.
+    journal.targets.assign(targets.begin() + 1, targets.end());
     return true;
 }
 
-bool InstallNewExecutable(const std::string& newExecutable, const std::string& executable, const std::string& aside)
+bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves)
 {
-    const bool movedAside = Retry([&] { return platform::MoveFileNoReplace(executable, aside); });
-    Wait(200);
-    platform::MakeExecutable(newExecutable);
-    const bool movedIn = Retry([&] { return platform::MoveFileNoReplace(newExecutable, executable); });
-    if (movedAside && !movedIn)
-        platform::MoveFileNoReplace(aside, executable); // the path must keep a program
-    return movedIn;
+    if (!staging.WriteJournal(journal)) {
+        staging.Remove();
+        ShowNotInstalled("The update could not be installed.", {});
+        return false;
+    }
+    bool installed = staging.MoveFilesIntoPlace(journal, moves)
+        && moves.Try(moves.noReplace, journal.executable, journal.aside);
+    if (installed) {
+        Wait(200);
+        platform::MakeExecutable(staging.StagedPath(1));
+        installed = moves.Try(moves.noReplace, staging.StagedPath(1), journal.executable);
+    }
+    if (installed)
+        return true;
+    ShowNotInstalled("The update could not be installed.", staging.RollBack(journal, moves));
+    return false;
 }
 
-void ReplaceExecutableAndRestart(const std::string& newExecutable)
+void ReplaceExecutableAndRestart(UpdateStaging& staging, const UpdateJournal& journal)
 {
-    const std::string executable = platform::ExecutablePath();
-    InstallNewExecutable(newExecutable, executable, core::ProgramDir + AsideName);
+    if (!InstallUpdate(staging, journal)) {
+        EndCheckWindows();
+        core::CleanupBeforeExit();
+        core::EndProgram();
+    }
     Wait(1500);
     core::CleanupBeforeExit();
-    platform::StartDetachedProgram({executable, "-update"});
+    if (!platform::StartDetachedProgram({journal.executable, "-update"})) {
+        // A new build that cannot even start is no update: the old one comes back.
+        ShowNotInstalled("The new version could not be started.", staging.RollBack(journal, RealFileMoves()));
+        EndCheckWindows();
+        core::EndProgram();
+    }
+    staging.Commit();
     Wait(200);
     core::EndProgram();
 }
@@ -154,9 +216,11 @@ void CheckForUpdate(const std::string& listUrl)
     if (platform::ProgramParameter(1) == "-update") {
         // The old process ends about 200 ms after starting this one.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        CleanUpAfterEarlierStarts();
         platform::DeleteFile(aside);
         return;
     }
+    CleanUpAfterEarlierStarts();
     if (platform::FileSize(aside) > 0)
         platform::DeleteFile(aside);
 
@@ -192,15 +256,17 @@ void CheckForUpdate(const std::string& listUrl)
     Wait(10);
     Drain();
 
-    std::string newExecutable;
-    if (!FetchUpdateFiles(lines, newExecutable)) {
+    UpdateStaging staging(core::ProgramDir);
+    UpdateJournal journal;
+    if (!FetchUpdateFiles(lines, published, staging, journal)) {
+        staging.Remove();
         EndCheckWindows();
         core::CleanupBeforeExit();
         core::EndProgram();
     }
     Wait(500);
     core::SaveSettings();
-    ReplaceExecutableAndRestart(newExecutable);
+    ReplaceExecutableAndRestart(staging, journal);
 }
 
 } // namespace tools

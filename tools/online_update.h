@@ -1,11 +1,16 @@
 #pragma once
 // The update at start-up: the maker's update list is fetched through a download tool; when it
-// names a later build, every listed file is downloaded into the program folder and checked,
-// the running executable is moved aside as "deleteme.now", the new one takes its place and
-// is started with "-update", and this process ends. The update window shows the two version
-// stamps and which file is being fetched; the user takes no decision in it. GUI thread only.
+// names a later build, every listed file is downloaded into a staging folder inside the
+// program folder and checked there; only when all have passed are they moved into place, the
+// running executable aside as "deleteme.now" and the new one into its place, which is then
+// started with "-update" while this process ends. Any failure leaves the program folder as it
+// was (tools/update_staging.h). The update window shows the two version stamps and which file
+// is being fetched; the user takes no decision in it. GUI thread only.
+#include "tools/update_staging.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -17,32 +22,43 @@ namespace tools {
 using UpdateWindowOpener = std::uintptr_t (*)(int x, int y, int innerWidth, int innerHeight, unsigned flags);
 void SetUpdateWindowOpener(UpdateWindowOpener opener);
 
-// Started with "-update": waits a second, removes "deleteme.now" and returns. Otherwise
-// checks the list at listUrl and returns when there is no later build. Does not return when
-// an update was installed (the new build runs) or could not be downloaded (after an error
-// box; the settings are saved).
+// Started with "-update": waits a second, puts back what an unfinished earlier update had
+// changed, removes "deleteme.now" and returns. Otherwise the same clean-up of earlier starts,
+// then the list at listUrl is checked and the call returns when there is no later build. Does
+// not return when an update was installed (the new build runs) or failed (after an error box;
+// the settings are saved).
 void CheckForUpdate(const std::string& listUrl);
 
-// The list's text, normalised; "" when it could not be fetched. It passes through a private
-// temporary folder that is gone when the call returns.
+// The list's text, normalised; "" when it could not be fetched within the start's time limit
+// for it. It passes through a private temporary folder that is gone when the call returns.
 std::string DownloadText(const std::string& url);
 
 // Downloads the file into `target` through a download tool; the caller judges the result.
 void DownloadUpdateFile(const std::string& url, const std::string& target);
 
-// Puts the new executable in the running one's place and starts it with "-update"; the
-// settings are saved and the program ends.
-[[noreturn]] void ReplaceExecutableAndRestart(const std::string& newExecutable);
+// The files of the list's lines, published under `stamp`. First every line's target is
+// checked: a plain name in a sub-folder that exists and, its links resolved, lies in the
+// program folder (not in the staging folder), and is neither a folder nor the running
+// executable nor "deleteme.now". Then each file is downloaded into the staging folder and
+// checked against the key the program folder held before the update began, for its own name
+// and `stamp`. On the first failure the error box is shown and the result is false; nothing in
+// the program folder has changed. On success `journal` says where each file goes.
+bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
+    UpdateJournal& journal);
 
-// The download of the listed files, in order, each one checked. On the first file that is
-// not fetched (not usable, missing, empty, a folder, or failing the check) that file is
-// deleted, the error box is shown and the result is false; files before it stay. On success
-// `newExecutable` is the first file's path.
-bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string& newExecutable);
+// Moves the fetched update into place: the files of lines 2 to n, then the running executable
+// aside and the new one (made executable) into its place, each of these two moves tried up
+// to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
+// move back retried as well), an error box says that the update was not installed, or names
+// the files that could not be put back, and the result is false.
+bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves = RealFileMoves());
 
-// Moves `executable` aside to `aside` and `newExecutable` (made executable first) into its
-// place, each move tried up to 1001 times, 10 ms apart, never replacing a file. When the new
-// one cannot be moved in, the old one is moved back. True when the new one is in place.
-bool InstallNewExecutable(const std::string& newExecutable, const std::string& executable, const std::string& aside);
+// Installs the update, starts the new build with "-update" and ends the program (the settings
+// are saved). When the update cannot be installed, or the new build cannot be started (then
+// everything is put back first), the program ends after an error box.
+[[noreturn]] void ReplaceExecutableAndRestart(UpdateStaging& staging, const UpdateJournal& journal);
+
+// The error box's text for files that could not be put back, after `headline`.
+std::string NotPutBackText(std::string_view headline, const std::vector<NotPutBack>& files);
 
 } // namespace tools

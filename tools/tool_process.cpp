@@ -1,6 +1,7 @@
 #include "tools/tool_process.h"
 
 #include "core/program_state.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/gui_waits.h"
@@ -21,12 +22,35 @@ platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::st
     return DownloaderChildSpec(std::move(argv));
 }
 
-std::string FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece)
+std::int64_t DeadlineAfter(std::int64_t timeLimitMs)
+{
+    return timeLimitMs > 0 ? platform::MonotonicMs() + timeLimitMs : NoDeadline;
+}
+
+bool DeadlinePassed(std::int64_t deadline)
+{
+    return deadline != NoDeadline && platform::MonotonicMs() >= deadline;
+}
+
+int MsUntil(std::int64_t deadline)
+{
+    if (deadline == NoDeadline)
+        return -1;
+    return static_cast<int>(std::clamp<std::int64_t>(deadline - platform::MonotonicMs(), 0, std::numeric_limits<int>::max()));
+}
+
+ToolOutputEnd FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece,
+    std::int64_t deadline)
 {
     constexpr std::size_t ReadBufferSize = 4096;
     std::string piece;
     bool more = true;
     while (more) {
+        if (DeadlinePassed(deadline)) {
+            child.Kill();
+            child.Wait();
+            return {std::move(piece), true};
+        }
         piece.clear();
         if (const std::size_t waiting = child.OutputWaiting(); waiting > 0) {
             const std::string bytes = child.ReadAvailable(std::min(waiting, ReadBufferSize));
@@ -38,7 +62,7 @@ std::string FollowToolOutput(platform::ChildProcess& child, const std::function<
         // Running first: output written just before the end is still found waiting.
         more = child.IsRunning() || child.OutputWaiting() > 0;
     }
-    return piece;
+    return {std::move(piece), false};
 }
 
 bool ProgressGadgetExists(std::int64_t progressGadget)

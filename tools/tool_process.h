@@ -17,11 +17,25 @@ namespace tools {
 // ending with the program.
 platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments);
 
+// The moment on the monotonic clock (platform::MonotonicMs) at which a tool started now with
+// a time limit of `timeLimitMs` is stopped; NoDeadline for a limit of 0 or less (no limit).
+inline constexpr std::int64_t NoDeadline = 0;
+std::int64_t DeadlineAfter(std::int64_t timeLimitMs);
+bool DeadlinePassed(std::int64_t deadline);
+// Milliseconds left until the deadline (at least 0); -1 (wait for ever) for NoDeadline.
+int MsUntil(std::int64_t deadline);
+
+struct ToolOutputEnd {
+    std::string lastPiece; // the piece of the last pass ("" when that pass read nothing)
+    bool stopped = false;  // the deadline passed: the tool was killed, its work counts as failed
+};
+
 // Follows the output of a running tool, pass by pass, while it runs or output is left: what
 // waits in the pipe (at most 4096 bytes a pass), decoded and stripped of blanks at both ends,
-// goes to onPiece when not empty; between passes a 1 ms wait keeps the windows alive. The
-// piece of the last pass ("" when that pass read nothing) is the result.
-std::string FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece);
+// goes to onPiece when not empty; between passes a 1 ms wait keeps the windows alive. When the
+// deadline passes first, the tool is killed.
+ToolOutputEnd FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece,
+    std::int64_t deadline = NoDeadline);
 
 // Whether a control of that number exists (0, which every caller without one passes, never does).
 bool ProgressGadgetExists(std::int64_t progressGadget);

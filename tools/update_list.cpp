@@ -4,6 +4,8 @@
 #include "tools/text_fields.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace tools {
@@ -37,6 +39,27 @@ std::optional<std::string> SubFolderPath(std::string_view folder)
     return path;
 }
 
+// A version stamp read as a signed 64-bit number: blanks and tabs skipped, an optional sign,
+// then decimal digits up to the first other character; no digits read as 0. Unlike the
+// program's general integer reader it takes no "$" (hexadecimal) or "%" (binary) form. A
+// value beyond 64 bits stays at the largest (or smallest) one rather than wrapping round.
+std::int64_t StampValue(std::string_view stamp)
+{
+    std::size_t i = 0;
+    while (i < stamp.size() && (stamp[i] == ' ' || stamp[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < stamp.size() && (stamp[i] == '+' || stamp[i] == '-'))
+        negative = stamp[i++] == '-';
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (; i < stamp.size() && stamp[i] >= '0' && stamp[i] <= '9'; ++i) {
+        const int digit = stamp[i] - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::string NormalizeUpdateList(std::string_view text)
@@ -54,12 +77,7 @@ std::string NormalizeUpdateList(std::string_view text)
 
 std::vector<std::string> UpdateListLines(std::string_view list)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t cr; (cr = list.find('\r', start)) != std::string_view::npos; start = cr + 1)
-        lines.emplace_back(list.substr(start, cr - start));
-    lines.emplace_back(list.substr(start));
-    return lines;
+    return SplitAtEvery(list, '\r');
 }
 
 std::string PublishedStamp(std::string_view list)
@@ -72,13 +90,14 @@ std::string PublishedStamp(std::string_view list)
 
 bool IsNewerStamp(std::string_view published)
 {
-    return platform::IntegerValue(published) > platform::IntegerValue(ProgramStamp);
+    return StampValue(published) > StampValue(ProgramStamp);
 }
 
 UpdateFile UpdateFileOfLine(std::string_view line, std::string_view programDir)
 {
     UpdateFile file;
     const std::string_view name = platform::TrimSpaces(TextField(line, "#", 3));
+    file.name = std::string(name);
     std::string base(platform::TrimSpaces(TextField(line, "#", 4)));
     if (base.empty() || base.back() != '/')
         base += '/';

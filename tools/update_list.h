@@ -24,11 +24,13 @@ std::vector<std::string> UpdateListLines(std::string_view list);
 // at either end, when its first field is exactly "VERSION"; otherwise this build's stamp.
 std::string PublishedStamp(std::string_view list);
 
-// Whether the published stamp is a later build than this one (stamps compare as numbers).
+// Whether the published stamp is a later build than this one: both are read as decimal numbers
+// (a "$" or "%" form reads as 0) and compared as such.
 bool IsNewerStamp(std::string_view published);
 
 // One file of the list: where it comes from and where it goes.
 struct UpdateFile {
+    std::string name;    // the file name (field 3), blanks stripped: what its signature names
     std::string address; // base URL, with a "/" ensured, and the file name
     std::string target;  // programDir, the sub-folder (when given) and "/", the file name
     // False when the file name is not a plain name (empty, ".", "..", a "/", "\" or NUL in

@@ -4,12 +4,11 @@
 #include "platform/thread.h"
 #include "tools/makers_site.h"
 
-
 namespace tools {
 
 std::intptr_t SendUsagePing(std::intptr_t)
 {
-    platform::HttpGet(MakersSiteUrl(kUsagePingPath), platform::HttpBody::Discard);
+    platform::HttpGet(MakersSiteUrl(kUsagePingPath), platform::HttpBody::Discard, kUsagePingTimeLimitMs);
     return 0;
 }
 

@@ -63,8 +63,9 @@ bool ProvideWgetTool(std::int64_t progressGadget)
         ShowStatus(progressGadget, "wget.dat downloading: " + std::to_string(download.Bytes()) + " kb");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // Nothing runs the file before it has passed the check; only then may it be run.
-    if (!PassesDownloadCheck(path, url, key) || !platform::MakeExecutable(path)) {
+    // Nothing runs the file before it has passed the check; only then may it be run. The
+    // downloader is published under no version.
+    if (!PassesDownloadCheck(path, url, key, WgetToolFile, "") || !platform::MakeExecutable(path)) {
         platform::DeleteFile(path);
         return false;
     }

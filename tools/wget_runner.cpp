@@ -9,10 +9,11 @@
 namespace tools {
 
 std::string DownloadWithWget(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
+    const std::int64_t deadline = DeadlineAfter(timeLimitMs);
     platform::ChildProcess child;
     // One try, and a server that stops answering fails the download after a minute, as
     // the program's own transfers do: the caller waits for the tool with its windows locked.
@@ -23,15 +24,17 @@ std::string DownloadWithWget(const std::string& fileUrl, const std::string& outF
     if (!started)
         return {};
     std::string result;
-    const std::string lastPiece = FollowToolOutput(child, [&](const std::string& piece) {
+    const ToolOutputEnd end = FollowToolOutput(child, [&](const std::string& piece) {
         const std::optional<std::string> percentage = WgetPercentage(piece);
         if (!percentage)
             return;
         if (*percentage == "100%")
             result = "OK";
         ShowProgress(progressGadget, ProgressText(*percentage, prefix, suffix));
-    });
-    if (WgetSavedLineHolds(lastPiece, outFile))
+    }, deadline);
+    if (end.stopped)
+        return {};
+    if (WgetSavedLineHolds(end.lastPiece, outFile))
         result = "OK";
     return ReadBackResult(std::move(result), outFile, readBack, true);
 }

@@ -14,7 +14,7 @@ constexpr const char* StallTimeout = "--timeout=60";
 
 } // namespace
 
-std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what)
+std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what, std::int64_t timeLimitMs)
 {
     if (what != "tamfichero" || !core::HasWebScheme(fileUrl))
         return {};
@@ -22,20 +22,21 @@ std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what)
     if (!child.Start(ToolProcess(XhToolFile, {"--headers", StallTimeout, fileUrl})))
         return {};
     std::string size;
-    FollowToolOutput(child, [&](const std::string& piece) {
+    const ToolOutputEnd end = FollowToolOutput(child, [&](const std::string& piece) {
         if (std::optional<std::string> length = ProbeContentLength(piece))
             size = std::move(*length);
-    });
-    return size;
+    }, DeadlineAfter(timeLimitMs));
+    return end.stopped ? std::string() : size;
 }
 
 std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
-    const std::int64_t size = platform::IntegerValue(GetHeaderViaXh(fileUrl, "tamfichero"));
-    if (size == 0)
+    const std::int64_t deadline = DeadlineAfter(timeLimitMs);
+    const std::int64_t size = platform::IntegerValue(GetHeaderViaXh(fileUrl, "tamfichero", timeLimitMs));
+    if (size == 0 || DeadlinePassed(deadline))
         return {};
     platform::OutputFile file;
     if (!file.Create(outFile))
@@ -48,7 +49,15 @@ std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFil
     constexpr std::size_t BlockSize = 2048;
     std::int64_t received = 0;
     std::string percentage;
-    for (std::string block; !(block = child.ReadBlocking(BlockSize)).empty();) {
+    for (;;) {
+        // Without a time limit this waits as long as xh does.
+        if (!child.WaitForOutput(MsUntil(deadline))) {
+            child.Kill();
+            return {};
+        }
+        const std::string block = child.ReadBlocking(BlockSize);
+        if (block.empty())
+            break;
         if (!file.Write(block))
             return {}; // a file cut short must not pass for a whole one
         received += static_cast<std::int64_t>(block.size());

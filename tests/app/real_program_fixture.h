@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,14 +35,15 @@ protected:
     // pattern). `environment` adds "NAME=value" words to the program's environment. The
     // program's exit code, or nothing when it did not end.
     std::optional<int> Run(const std::string& how, const testsupport::LocalServer* server,
-        bool (*ready)(const testsupport::LocalServer&), const std::string& boxTitles = "",
+        const std::function<bool(const testsupport::LocalServer&)>& ready, const std::string& boxTitles = "",
         const std::string& environment = "")
     {
         namespace fs = std::filesystem;
         const fs::path go = fs::path(scratch_.Path()) / "go";
         const fs::path result = fs::path(scratch_.Path()) / "result";
         fs::remove(go);
-        fs::remove(result);
+        for (const char* suffix : {"", ".boxes", ".windows"})
+            fs::remove(result.string() + suffix);
         const std::string source = testsupport::SourceDir();
         const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";
         const std::string command = "env " + site + " " + environment + " bash '" + source
@@ -61,6 +64,17 @@ protected:
     }
 
     std::filesystem::path InProgram(const std::string& name) const { return std::filesystem::path(program_.Path()) / name; }
+
+    // What the program folder holds, without what every start makes (its folders and the
+    // settings file written at the end).
+    std::map<std::string, std::string> ProgramFolder() const
+    {
+        std::map<std::string, std::string> contents = testsupport::FolderContents(program_.Path());
+        std::erase_if(contents, [](const auto& entry) {
+            return entry.first == "Quorvane.cfg" || entry.first == "Sites" || entry.first == "Projects";
+        });
+        return contents;
+    }
 
     testsupport::TempDir program_;
     testsupport::TempDir work_;

@@ -57,7 +57,8 @@ protected:
             const std::filesystem::path file =
                 testsupport::RenderPath("update_" + language + "_305x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
-            testsupport::ExpectPngOfSize(file, 305, height);
+            // With its own small title bar above the inner area.
+            testsupport::ExpectPngOfSize(file, 305, height + platform::ToolCaptionHeight);
         }
         platform::CloseWindow(WindowUpdate);
     }

@@ -3,17 +3,27 @@
 #
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE close|quit
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE answer TITLE_REGEX
+#   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE click 'TITLE:N|TITLE:N...'
 #
 # Starts EXE with WORKDIR as its current folder, waits until its main window carries its final
 # title, then until GO_FILE exists (the test creates it once it has seen what it waits for),
 # then sends the window a close request ("close") or clicks the quit button ("quit"), or
 # presses Enter in every message box whose title matches TITLE_REGEX until the program has
-# ended on its own ("answer"). It writes the program's exit code to RESULT_FILE ("timeout"
+# ended on its own ("answer"), or clicks with the mouse, in every message box titled exactly
+# TITLE, the N-th button counted from the right ("click"; then the main window is closed
+# when the program still runs). It writes the program's exit code to RESULT_FILE ("timeout"
 # when it did not end). A build that the program started in its place (an update) counts as
 # the program too: it is followed, and ended, like the first.
+#
+# With RUN_WM=openbox in the environment a window manager runs on the server (by default it
+# has none: every new window lands on top). In "click" mode each box is first written to
+# RESULT_FILE.boxes as "TITLE top" when it is the topmost window of the stacking order the
+# window manager keeps, else "TITLE under", followed by the actions that the window manager
+# allows on every other visible window of the program (RESULT_FILE.windows: "TITLE: ACTIONS").
 set -u
 exe=$(readlink -f "$1") workdir=$2 go=$3 result=$4 how=$5 titles=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
+wm=${RUN_WM:-}
 
 # Processes of this user running the program file at EXE, the first one excepted.
 restarted() {
@@ -33,8 +43,8 @@ alive() {
 # starts. The server writes its number to the file once it is ready, which a loaded machine can
 # take a while to be.
 displayfile=$(mktemp)
-xvfb=""
-trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi; rm -f "$displayfile"' EXIT
+xvfb="" wmpid=""
+trap 'if [ -n "$wmpid" ]; then kill "$wmpid" 2>/dev/null; fi; if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; fi; rm -f "$displayfile"' EXIT
 for _ in $(seq 1 20); do
   Xvfb ":$((5000 + RANDOM % 30000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$displayfile" >/dev/null 2>&1 &
@@ -47,6 +57,42 @@ for _ in $(seq 1 20); do
   [ -s "$displayfile" ] && break
 done
 export DISPLAY=":$(head -n 1 "$displayfile")"
+
+if [ "$wm" = openbox ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmpid=$!
+  # Ready once it has claimed the screen.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+
+# Click mode: the box's place in the stacking order, and what the other windows allow.
+note_box() {
+  local box=$1 title=$2 stack top other
+  stack=$(xprop -root -notype _NET_CLIENT_LIST_STACKING 2>/dev/null)
+  top=${stack##*, }
+  top=${top##*# }
+  if [ "$(printf '0x%x' "$box")" = "$top" ]; then
+    echo "$title top" >> "$result.boxes"
+  else
+    echo "$title under" >> "$result.boxes"
+  fi
+  for other in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+    [ "$other" = "$box" ] && continue
+    echo "$(xdotool getwindowname "$other" 2>/dev/null): $(xprop -id "$other" -notype _NET_WM_ALLOWED_ACTIONS 2>/dev/null)" \
+      >> "$result.windows"
+  done
+}
+# Clicks the n-th button from the right of a message box: the buttons stand in one row at the
+# bottom right, 86 pixels apart, the rightmost one's centre 53 pixels from the right edge and
+# 22 from the bottom.
+click_button() {
+  local box=$1 n=$2 WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$box" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+  xdotool mousemove --window "$box" $((WIDTH - 53 - (n - 1) * 86)) $((HEIGHT - 22)) click 1 2>/dev/null
+}
 
 cd "$workdir" || exit 1
 QT_QPA_PLATFORM=xcb "$exe" &
@@ -70,6 +116,32 @@ if [ "$how" = answer ]; then
     done
     sleep 0.1
   done
+fi
+if [ "$how" = click ]; then
+  IFS='|' read -ra pairs <<< "$titles"
+  clicked=" " answered=0
+  for _ in $(seq 1 600); do
+    alive || break
+    for pair in "${pairs[@]}"; do
+      title=${pair%:*} n=${pair##*:}
+      for box in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+        case "$clicked" in *" $box "*) continue ;; esac
+        sleep 0.5 # the window manager has placed and stacked it
+        note_box "$box" "$title"
+        click_button "$box" "$n"
+        clicked="$clicked$box "
+        answered=$((answered + 1))
+      done
+    done
+    # Once every box named was answered, a program that runs on is ended as with "close".
+    [ "$answered" -ge "${#pairs[@]}" ] && break
+    sleep 0.1
+  done
+  for _ in $(seq 1 50); do
+    alive || break
+    sleep 0.1
+  done
+  how=close
 fi
 # A request that arrives while start-up still pumps its own waits is dropped, as it is for a
 # user; so, like a user, ask again when the program is still there a while later.

@@ -125,20 +125,60 @@ TEST_F(StartupTest, SpecialFilesInTheProgramFolderAreNotRead)
     EXPECT_TRUE(fs::is_fifo(folder / "customfootprintToIgnore.txt"));
 }
 
-// No X display: one plain line on standard error and a failure exit code, instead of the GUI
-// runtime's abort; nothing is created in the program folder.
+// No X display: one plain line on standard error and exit code 1, instead of the GUI
+// runtime's abort, whatever WAYLAND_DISPLAY names; nothing is created in the program folder.
 TEST_F(StartupTest, WithoutADisplayItSaysSoAndFails)
 {
     const fs::path err = fs::path(scratch_.Path()) / "stderr";
-    for (const std::string display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+    const std::string wayland = "WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR='" + scratch_.Path() + "'";
+    for (const std::string& display : std::vector<std::string>{"-u WAYLAND_DISPLAY -u DISPLAY",
+             "-u WAYLAND_DISPLAY DISPLAY=:4711", "-u DISPLAY " + wayland, wayland + " DISPLAY=:4711"}) {
         SCOPED_TRACE(display);
-        const std::string command = "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY " + display + " '" + exe_.string()
-            + "' >/dev/null 2>'" + err.string() + "'";
+        const std::string command =
+            "env -u QT_QPA_PLATFORM " + display + " '" + exe_.string() + "' >/dev/null 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(testsupport::ReadWholeFile(err.string()), "cannot open the display\n");
         EXPECT_FALSE(fs::exists(fs::path(program_.Path()) / "Sites"));
+    }
+}
+
+// A maker's site that accepts the connection and never answers, or sends a byte a second, does
+// not hold the start: the main window takes input (the ping follows at once) long before the
+// site would have finished, on a first start with its language files to fetch as on later ones.
+// How soon is measured by bench/startup_time.sh.
+TEST_F(StartupTest, AStalledSiteDoesNotHoldTheStart)
+{
+    for (const char* misbehave : {"stall", "drip"}) {
+        for (const bool firstStart : {true, false}) {
+            SCOPED_TRACE(std::string(misbehave) + (firstStart ? ", first start" : ", later start"));
+            fs::remove(InProgram("spanish.iang"));
+            if (!firstStart)
+                testsupport::WriteWholeFile(InProgram("spanish.iang"), "spanish language file\n");
+            testsupport::LocalServerOptions options;
+            options.misbehave = misbehave;
+            testsupport::LocalServer server(options);
+            ASSERT_TRUE(server.Running());
+            const auto start = std::chrono::steady_clock::now();
+            std::chrono::steady_clock::duration untilPing{};
+            const std::optional<int> code = Run("close", &server, [&](const testsupport::LocalServer& s) {
+                if (!PingSeen(s))
+                    return false;
+                untilPing = std::chrono::steady_clock::now() - start;
+                return true;
+            });
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(*code, 0);
+            ASSERT_EQ(server.CountRequests(kPingTarget), 1u);
+            // A bound far above what is expected (see the benchmark), far below what the
+            // site's stall or trickle would take: 60 s a request for the stall rule, for ever
+            // for the trickle.
+            EXPECT_LT(untilPing, std::chrono::seconds(40));
+            EXPECT_EQ(server.CountRequests(kListTarget), 1u);
+            EXPECT_EQ(server.CountRequests(kEnglishTarget), firstStart ? 1u : 0u);
+            ExpectFoldersAndSettings();
+        }
     }
 }
 

@@ -345,3 +345,18 @@ TEST_F(HttpTest, StalledOrOversizedRepliesFail)
     EXPECT_TRUE(largeToFile.completed);
     EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("large.bin")), PatternBytes(70000));
 }
+
+// A reply that trickles a byte a second keeps the stall rule content; a request with a time
+// limit of its own ends at that limit all the same.
+TEST_F(HttpTest, ATimeLimitEndsARequestThatTrickles)
+{
+    platform::SetHttpLimitsForTesting(2, 0);
+    const auto limited = HttpGet(Url("/raw/slow/100000?chunk=1&delay_ms=500"), platform::HttpBody::Keep, 3000);
+    const auto quick = HttpGet(Url("/raw/bytes/1000"), platform::HttpBody::Keep, 3000);
+    platform::SetHttpLimitsForTesting(0, 0);
+    EXPECT_FALSE(limited.completed);
+    EXPECT_EQ(limited.status, 200);
+    EXPECT_GT(limited.body.size(), 2u); // it kept receiving, faster than the stall rule asks
+    EXPECT_TRUE(quick.completed);
+    EXPECT_EQ(quick.body, PatternBytes(1000));
+}

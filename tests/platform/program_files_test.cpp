@@ -32,6 +32,22 @@ TEST(ProgramFiles, MoveNeverReplacesWhatIsThere)
     EXPECT_FALSE(MoveFileNoReplace(dir.File("missing"), dir.File("other")));
 }
 
+TEST(ProgramFiles, WhatANameStandsFor)
+{
+    const testsupport::TempDir dir;
+    fs::create_directory(dir.File("folder"));
+    fs::create_symlink(dir.File("folder"), dir.File("to-folder"));
+    fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+    EXPECT_TRUE(NameExists(dir.File("dangling"))); // a link to nothing is a name all the same
+    EXPECT_FALSE(NameExists(dir.File("nowhere")));
+    EXPECT_TRUE(IsFolderItself(dir.File("folder")));
+    EXPECT_FALSE(IsFolderItself(dir.File("to-folder")));
+    const std::string real = fs::canonical(dir.Path()).string();
+    EXPECT_EQ(ResolvedPath(dir.File("to-folder/.")), real + "/folder");
+    EXPECT_EQ(ResolvedPath(dir.File("folder/../to-folder/")), real + "/folder");
+    EXPECT_EQ(ResolvedPath(dir.File("dangling")), "");
+}
+
 TEST(ProgramFiles, ExecutePermissionFollowsReadPermission)
 {
     const testsupport::TempDir dir;
@@ -73,6 +89,59 @@ TEST(ProgramFiles, PrivateTempFolderIsOnlyOursAndGoesWithItsContents)
     }
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(testsupport::ReadWholeFile(outside.File("keep")), "keep"); // a link is removed, not followed
+}
+
+// Folders left behind by a program that was killed are told from those in use by their lock.
+TEST(ProgramFiles, AbandonedPrivateFoldersAreTheUnlockedOnesOfTheirNameForm)
+{
+    const testsupport::TempDir parent;
+    const std::string dir = parent.Path() + "/";
+    std::string inUsePath;
+    {
+        PrivateTempFolder kept(dir, ".work-");
+        ASSERT_TRUE(kept.Made());
+        testsupport::WriteWholeFile(kept.Path() + "journal", "x");
+        kept.Keep(); // as a program that ended without removing it
+    }
+    const PrivateTempFolder inUse(dir, ".work-");
+    ASSERT_TRUE(inUse.Made());
+    inUsePath = inUse.Path();
+    fs::create_directory(dir + ".work-notmine"); // not of the name form
+    fs::create_directory(dir + ".work-abc123");  // of the form, not private
+    ASSERT_EQ(chmod((dir + ".work-abc123").c_str(), 0755), 0);
+    fs::create_directory(dir + "other-abc123");
+    std::vector<PrivateTempFolder> abandoned = PrivateTempFolder::Abandoned(dir, ".work-");
+    ASSERT_EQ(abandoned.size(), 1u);
+    const std::string found = abandoned[0].Path();
+    EXPECT_NE(found, inUsePath);
+    EXPECT_EQ(testsupport::ReadWholeFile(found + "journal"), "x");
+    abandoned.clear(); // now owned here: removed with its owner
+    EXPECT_FALSE(fs::exists(found));
+    EXPECT_TRUE(fs::exists(inUsePath));
+    EXPECT_TRUE(fs::exists(dir + ".work-notmine"));
+    EXPECT_TRUE(fs::exists(dir + ".work-abc123"));
+}
+
+// A way out that runs no destructors still removes the folders of the process that ends, and
+// only those: a forked child leaves its parent's alone.
+TEST(ProgramFiles, PrivateFoldersGoWhenTheProcessEndsWithoutUnwinding)
+{
+    const testsupport::TempDir parent;
+    const std::string dir = parent.Path() + "/";
+    const PrivateTempFolder parents(dir, "mine-");
+    ASSERT_TRUE(parents.Made());
+    EXPECT_EXIT(
+        {
+            const PrivateTempFolder childs(dir, "childs-");
+            testsupport::WriteWholeFile(dir + "child-made", childs.Path());
+            RemoveTempFoldersOfThisProcess();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string childs = testsupport::ReadWholeFile(dir + "child-made");
+    ASSERT_FALSE(childs.empty());
+    EXPECT_FALSE(fs::exists(childs));
+    EXPECT_TRUE(fs::exists(parents.Path()));
 }
 
 TEST(RunningProgram, PathAndParameters)

@@ -13,6 +13,7 @@
 namespace {
 
 using platform::VerifyFileSignature;
+using platform::VerifyFileSignatureWithKey;
 using platform::VerifySignature;
 
 class SignatureTest : public ::testing::Test {
@@ -84,3 +85,17 @@ TEST_F(SignatureTest, EverythingElseFails)
 }
 
 } // namespace
+
+// A signature made over a text before the file's bytes passes only with that same text before
+// them: the text binds the bytes to what it says about them.
+TEST_F(SignatureTest, AFileCheckedWithAPrefixNeedsThatPrefix)
+{
+    const std::string key = testsupport::ReadWholeFile(dir_.File("key.pub"));
+    testsupport::WriteWholeFile(dir_.File("wget.dat"), data_);
+    const std::string bound = testsupport::SignEd25519("wget.dat\n\n" + data_, dir_.File("key.pem"));
+    EXPECT_TRUE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), bound, key, "wget.dat\n\n"));
+    EXPECT_FALSE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), bound, key));
+    EXPECT_FALSE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), bound, key, "quorvane\n\n"));
+    EXPECT_FALSE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), signature_, key, "wget.dat\n\n"));
+    EXPECT_TRUE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), signature_, key));
+}

@@ -80,6 +80,9 @@ LocalServer::LocalServer(const LocalServerOptions& options)
         args.push_back("--tls");
         scheme_ = "https";
     }
+    if (!options.misbehave.empty()) {
+        args.insert(args.end(), {"--misbehave", options.misbehave});
+    }
     if (!options.filesDir.empty()) {
         args.insert(args.end(), {"--files", options.filesDir});
     }

@@ -23,6 +23,9 @@ struct LocalServerOptions {
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
     std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"
     bool ipv6 = false;      // listen on ::1: BaseUrl() is "http://[::1]:PORT"
+    // A site that has stopped, for every path outside /raw/: "stall" (never answers) or "drip"
+    // (a byte a second); empty: none.
+    std::string misbehave{};
 };
 
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)

@@ -1,7 +1,6 @@
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -27,19 +26,12 @@ std::string MakeTempFile(std::string_view prefix)
     return name;
 }
 
-TempDir::TempDir()
+TempDir::TempDir() : folder_(TempRoot() + "/", "quorvane-test-")
 {
-    std::string name = TempRoot() + "/quorvane-test-XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
+    if (!folder_.Made()) {
         throw std::runtime_error("cannot create a temporary folder in " + TempRoot());
     }
-    path_ = name;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    path_ = folder_.Path().substr(0, folder_.Path().size() - 1);
 }
 
 } // namespace testsupport

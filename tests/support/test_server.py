@@ -3,7 +3,7 @@
 
 Usage:
   test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
-                 [--reason TEXT] [--ipv6]
+                 [--reason TEXT] [--ipv6] [--misbehave stall|drip]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -25,6 +25,9 @@ HEAD is answered like GET without the body.
                openssl command (which no client trusts: for tests of the certificate check)
   --reason TEXT  the reason phrase of the status line of /raw/reason/ (default "OK")
   --ipv6       listen on ::1 instead; the blog's own address is then http://[::1]:PORT
+  --misbehave stall|drip  every request outside /raw/ is logged and then answered by a site that
+               has stopped: "stall" sends nothing at all for ten minutes, then closes; "drip" sends
+               the headers of a 100000-byte reply and then one byte a second
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
 
@@ -541,7 +544,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         split = urllib.parse.urlsplit(self.path)
         path = urllib.parse.unquote(split.path)
         query = urllib.parse.parse_qs(split.query)
-        if path.startswith("/raw/"):
+        if self.server.misbehave and not path.startswith("/raw/"):
+            self.misbehave(send_body)
+        elif path.startswith("/raw/"):
             if self.raw(path, query, send_body):
                 return
         elif self.server.files_dir is not None and self.file(path, send_body):
@@ -554,6 +559,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(404, {"Content-Type": "text/html; charset=UTF-8"},
                    b"<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>\n",
                    send_body=send_body)
+
+    def misbehave(self, send_body):
+        if self.server.misbehave == "drip":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.flush()
+            for _ in range(600 if send_body else 0):
+                time.sleep(1)
+                self.wfile.write(b"x")
+                self.wfile.flush()
+        else:
+            time.sleep(600)
+        self.close_connection = True
 
     def reply(self, status, headers, body, send_body=True):
         self.send_response(status)
@@ -713,12 +733,13 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 128
 
-    def __init__(self, port, files_dir, log_path, reason="OK", ipv6=False):
+    def __init__(self, port, files_dir, log_path, reason="OK", ipv6=False, misbehave=None):
         if ipv6:
             self.address_family = socket.AF_INET6
         super().__init__(("::1" if ipv6 else "127.0.0.1", port), Handler)
         self.files_dir = files_dir
         self.reason = reason
+        self.misbehave = misbehave
         self.blog = None
         self.log_lock = threading.Lock()
         self.log_file = open(log_path, "a", encoding="utf-8") if log_path else None
@@ -769,9 +790,10 @@ def main():
     parser.add_argument("--tls", action="store_true")
     parser.add_argument("--reason", default="OK")
     parser.add_argument("--ipv6", action="store_true")
+    parser.add_argument("--misbehave", choices=("stall", "drip"))
     args = parser.parse_args()
 
-    server = Server(args.port, args.files, args.log, args.reason, args.ipv6)
+    server = Server(args.port, args.files, args.log, args.reason, args.ipv6, args.misbehave)
     port = server.server_address[1]
     if args.tls:
         server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)

@@ -2,6 +2,7 @@
 #include "tools/download_tools.h"
 
 #include "platform/files.h"
+#include "tests/support/process_watch.h"
 #include "tests/tools/tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ using tools_test::ToolsTest;
 
 constexpr const char* kListText = "VERSION#2026010112001#New.bin#https://h/b/#\r\nx#x#extra.dll#https://h/b/#\r\n"
                                   "x#x#readme.txt#https://h/b/#docs\r\n\r\nlast line without break";
+
+using Runner = std::string (*)(const std::string&, const std::string&, std::int8_t, std::int64_t, const std::string&,
+    const std::string&, std::int64_t);
 
 class DownloadToolsTest : public ToolsTest {
 protected:
@@ -125,8 +129,7 @@ TEST_F(DownloadToolsTest, EachToolDownloadsAndReadsBack)
     const bool haveAria2 = CopyAria2();
     const struct {
         const char* tool;
-        std::string (*run)(const std::string&, const std::string&, std::int8_t, std::int64_t, const std::string&,
-            const std::string&);
+        Runner run;
         bool keptAfterReadBack;
     } cases[] = {
         {"wget", DownloadWithWget, false},
@@ -138,16 +141,16 @@ TEST_F(DownloadToolsTest, EachToolDownloadsAndReadsBack)
         if (std::string(c.tool) == "aria2" && !haveAria2)
             continue;
         const std::string out = PathOf(std::string(c.tool) + "-list.tmp");
-        EXPECT_EQ(c.run(url, out, 1, 0, "", ""), kListText);
+        EXPECT_EQ(c.run(url, out, 1, 0, "", "", 0), kListText);
         EXPECT_EQ(Exists(std::string(c.tool) + "-list.tmp"), c.keptAfterReadBack);
         // Without read-back: "OK", the file stays, an older file of that name replaced.
         WriteFile("kept.bin", std::string(10000, 'o'));
-        EXPECT_EQ(c.run(url, PathOf("kept.bin"), 0, 0, "", ""), "OK");
+        EXPECT_EQ(c.run(url, PathOf("kept.bin"), 0, 0, "", "", 0), "OK");
         EXPECT_EQ(ReadFile("kept.bin"), kListText);
         // Not on the server: wget and aria2 see the error status. xh only counts bytes, so an
         // error page comes back as the file; the callers' checks judge it.
         if (std::string(c.tool) != "xh") {
-            EXPECT_EQ(c.run(SiteUrl("/missing.dat"), PathOf("missing.tmp"), 1, 0, "", ""), "");
+            EXPECT_EQ(c.run(SiteUrl("/missing.dat"), PathOf("missing.tmp"), 1, 0, "", "", 0), "");
         }
     }
 }
@@ -249,6 +252,27 @@ TEST_F(DownloadToolsTest, XhWithoutASizeWritesNothing)
     PutSiteFile("/sized.txt", kListText, false);
     EXPECT_EQ(GetHeaderViaXh(SiteUrl("/sized.txt"), "tamfichero"), std::to_string(std::string(kListText).size()));
     EXPECT_EQ(GetHeaderViaXh(SiteUrl("/sized.txt"), "other"), "");
+}
+
+// The short requests of a start: a tool that a site keeps waiting (here a byte a second, which
+// no tool's own stall time-out catches) is stopped at the time limit, and the download fails.
+TEST_F(DownloadToolsTest, AToolIsStoppedAtItsTimeLimit)
+{
+    CopyWget();
+    CopyXh();
+    const bool haveAria2 = CopyAria2();
+    const std::string drip = SiteUrl("/raw/slow/100000?chunk=1&delay_ms=1000");
+    const struct {
+        const char* tool;
+        Runner run;
+    } cases[] = {{"wget.dat", DownloadWithWget}, {"xh.dat", DownloadWithXh}, {"aria2.dat", DownloadWithAria2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        if (std::string(c.tool) == "aria2.dat" && !haveAria2)
+            continue;
+        EXPECT_EQ(c.run(drip, PathOf("list.tmp"), 1, 0, "", "", 1500), "");
+        EXPECT_TRUE(testsupport::ProcessesRunning(PathOf(c.tool)).empty());
+    }
 }
 
 TEST_F(DownloadToolsTest, Aria2FailureIsItsExitCode)

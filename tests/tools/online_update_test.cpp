@@ -1,6 +1,7 @@
 // The update at start-up against a local maker's site: the list, the download and check of
-// its files, and the exchange of the executable. The paths that end the program (an update
-// installed or failed) run in the real program: tests/app/update_test.cpp.
+// its files in the staging folder, their move into place all at once, and the way back after a
+// failure or a crash. The paths that end the program (an update installed or failed) run in
+// the real program: tests/app/update_test.cpp.
 #include "tools/online_update.h"
 
 #include "platform/file_install.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -22,13 +24,18 @@ namespace {
 
 using namespace tools;
 using tools_test::ToolsTest;
+namespace fs = std::filesystem;
+
+constexpr const char* kStamp = "2026010112001";
 
 class OnlineUpdateTest : public ToolsTest {
 protected:
     void SetUp() override
     {
         ToolsTest::SetUp();
+        signingStamp_ = kStamp;
         CopyWget();
+        WriteFile("quorvane", "old build"); // stands in for the running executable
         ASSERT_NE(platform::OpenWindow(1, 0, 0, 300, 100, "main", platform::WindowInvisible), 0u);
     }
     void TearDown() override
@@ -49,6 +56,45 @@ protected:
                 names += r.target.substr(7) + " ";
         return names;
     }
+    // The files of the update published as kStamp; the stand-in takes the running
+    // executable's place.
+    bool Fetch(const std::vector<std::string>& lines, const UpdateStaging& staging, UpdateJournal& journal) const
+    {
+        const bool fetched = FetchUpdateFiles(lines, kStamp, staging, journal);
+        journal.executable = PathOf("quorvane");
+        return fetched;
+    }
+    // The program folder without staging folders.
+    std::map<std::string, std::string> ProgramFolder() const
+    {
+        std::map<std::string, std::string> contents = testsupport::FolderContents(dir_.string());
+        std::erase_if(contents, [](const auto& entry) { return entry.first.starts_with(StagingPrefix); });
+        return contents;
+    }
+    std::size_t StagingFolders() const
+    {
+        std::size_t n = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+            n += entry.path().filename().string().starts_with(StagingPrefix) ? 1 : 0;
+        return n;
+    }
+
+    // An update of four files: the new executable, a library that replaces an older one, a
+    // guide that is new in docs/, and the downloader that fetches them all.
+    void PutFourFileUpdate()
+    {
+        MakeFolder("docs");
+        WriteFile("extra.dll", "the old library");
+        PutSiteFile("/files/quorvane.new", "the new executable");
+        PutSiteFile("/files/extra.dll", "a library");
+        PutSiteFile("/files/readme.txt", "read me");
+        PutSiteFile("/files/wget.dat", ReadFile("wget.dat") + "\na later downloader\n");
+    }
+    std::vector<std::string> FourFileLines() const
+    {
+        return {Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "extra.dll"),
+            Line("x#x", "readme.txt", "\\docs\\"), Line("x#x", "wget.dat")};
+    }
 };
 
 TEST_F(OnlineUpdateTest, ListIsFetchedThroughAPrivateFolderAndNormalised)
@@ -61,88 +107,127 @@ TEST_F(OnlineUpdateTest, ListIsFetchedThroughAPrivateFolderAndNormalised)
     EXPECT_EQ(list, "VERSION#2026010112001#a.bin#https://h/\rx#x#b.bin#https://h/");
     EXPECT_EQ(DownloadText(SiteUrl("/.soft/.quorvane/missing.dat")), "");
     // The temporary file and its folder are gone; nothing was written to the shared folder.
-    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+    EXPECT_TRUE(fs::is_empty(temp.Path()));
     if (savedTmp.empty())
         unsetenv("TMPDIR");
     else
         setenv("TMPDIR", savedTmp.c_str(), 1);
 }
 
-TEST_F(OnlineUpdateTest, EveryListedFileIsFetchedAndChecked)
+// The downloader in use is one of the files: it fetches its own successor, which takes its
+// place only with the rest.
+TEST_F(OnlineUpdateTest, TheFilesAreCheckedInTheStagingFolderAndThenMovedIntoPlaceTogether)
 {
-    MakeFolder("docs");
-    PutSiteFile("/files/quorvane.new", "the new executable");
-    PutSiteFile("/files/extra.dll", "a library");
-    PutSiteFile("/files/readme.txt", "read me");
-    WriteFile("extra.dll", "the old library");
-    const std::vector<std::string> lines = {
-        Line("VERSION#2026010112001", "quorvane.new"),
-        Line("x#x", "extra.dll"),
-        Line("x#x", "readme.txt", "\\docs\\"),
-    };
-    std::string newExecutable;
-    EXPECT_TRUE(FetchUpdateFiles(lines, newExecutable));
-    EXPECT_EQ(newExecutable, PathOf("quorvane.new"));
-    EXPECT_EQ(ReadFile("quorvane.new"), "the new executable");
-    EXPECT_FALSE(platform::IsExecutable(PathOf("quorvane.new"))); // not before it is installed
+    PutFourFileUpdate();
+    const std::string laterWget = testsupport::ReadWholeFile(site_.Path() + "/files/wget.dat");
+    const auto before = ProgramFolder();
+    UpdateStaging staging(core::ProgramDir);
+    UpdateJournal journal;
+    ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
+    EXPECT_EQ(TargetsFetched(), "quorvane.new extra.dll readme.txt wget.dat ");
+    EXPECT_EQ(ProgramFolder(), before); // nothing placed yet
+    EXPECT_EQ(StagingFolders(), 1u);
+
+    ASSERT_TRUE(InstallUpdate(staging, journal));
+    EXPECT_EQ(ReadFile("quorvane"), "the new executable");
+    EXPECT_TRUE(platform::IsExecutable(PathOf("quorvane")));
+    EXPECT_EQ(ReadFile("deleteme.now"), "old build");
     EXPECT_EQ(ReadFile("extra.dll"), "a library");
     EXPECT_EQ(ReadFile("docs/readme.txt"), "read me");
+    EXPECT_TRUE(ReadFile("wget.dat") == laterWget);
+    EXPECT_FALSE(Exists("quorvane.new")); // the new executable goes straight to its place
+    staging.Commit();
+    EXPECT_EQ(StagingFolders(), 0u);
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(OnlineUpdateTest, AFileNotFetchedStopsTheUpdate)
+// Whatever fails before the moves, every file of the program folder stays byte for byte as it
+// was: no listed file is deleted first, whatever the list names and whatever the site sends.
+TEST_F(OnlineUpdateTest, AFileThatFailsChangesNothingInTheProgramFolder)
 {
+    testsupport::TempDir outside;
     MakeFolder("docs");
-    const auto signedLibrary = [&] { PutSiteFile("/files/extra.dll", "a library"); };
+    fs::create_symlink(outside.Path(), dir_ / "linked");
+    WriteFile("extra.dll", "the old library");
+    const std::string wget = ReadFile("wget.dat");
+    const std::string versionLine = std::string("VERSION#") + kStamp;
+    const auto withGuide = [&](const std::string& guideLine) {
+        return std::vector<std::string>{Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"), Line("x#x", "wget.dat"),
+            guideLine};
+    };
+    const std::string guide = "how to use the later build\n";
     const struct {
         const char* what;
         std::function<void()> prepare;
-        std::string secondLine;
-        const char* fetched;  // files requested, in order
-        bool oldLibraryStays; // the old extra.dll is deleted only when the new one is fetched
+        std::vector<std::string> lines;
+        const char* fetched; // files requested, in order
     } cases[] = {
-        {"tampered",
+        {"file k altered after signing",
             [&] {
-                signedLibrary();
-                testsupport::WriteWholeFile(site_.Path() + "/files/extra.dll", "a library, changed");
+                PutSiteFile("/files/guide.txt", guide);
+                testsupport::WriteWholeFile(site_.Path() + "/files/guide.txt", "altered on the way\n");
             },
-            Line("x#x", "extra.dll"), "quorvane.new extra.dll ", false},
-        {"unsigned", [&] { PutSiteFile("/files/extra.dll", "a library", false); }, Line("x#x", "extra.dll"),
-            "quorvane.new extra.dll ", false},
-        {"missing on the site", [] {}, Line("x#x", "extra.dll"), "quorvane.new extra.dll ", false},
-        {"empty", [&] { PutSiteFile("/files/extra.dll", ""); }, Line("x#x", "extra.dll"), "quorvane.new extra.dll ", false},
-        {"sub-folder that does not exist", signedLibrary, Line("x#x", "extra.dll", "nowhere"), "quorvane.new ", true},
-        {"name leaving the folder", signedLibrary, Line("x#x", "../extra.dll"), "quorvane.new ", true},
-        {"folder leaving the program folder", signedLibrary, Line("x#x", "extra.dll", "docs\\..\\.."), "quorvane.new ",
-            true},
-        {"the name the running program is moved aside to", [&] { PutSiteFile("/files/deleteme.now", "x"); },
-            Line("x#x", "deleteme.now"), "quorvane.new ", true},
+            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k unsigned", [&] { PutSiteFile("/files/guide.txt", guide, false); }, withGuide(Line("x#x", "guide.txt")),
+            "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k missing on the site", [] {}, withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k empty", [&] { PutSiteFile("/files/guide.txt", ""); }, withGuide(Line("x#x", "guide.txt")),
+            "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k signed for another name",
+            [&] {
+                PutSiteFile("/files/guide.txt", guide, false);
+                PutSignatureFor("/files/guide.txt", guide, "other.txt", kStamp);
+            },
+            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k signed for an older version",
+            [&] {
+                PutSiteFile("/files/guide.txt", guide, false);
+                PutSignatureFor("/files/guide.txt", guide, "guide.txt", "2025112017360");
+            },
+            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+        {"the signed downloader served as the new executable",
+            [&] {
+                PutSiteFile("/files/quorvane.new", wget, false);
+                PutSignatureFor("/files/quorvane.new", wget, "wget.dat", "");
+            },
+            withGuide(Line("x#x", "guide.txt")), "quorvane.new "},
+        {"the key file listed with a bad signature",
+            [&] { PutSiteFile("/files/quorvane-update.pub", "a key of someone else", false); },
+            {Line(versionLine, "quorvane.new"), Line("x#x", "quorvane-update.pub")}, "quorvane.new quorvane-update.pub "},
+        {"the downloader listed with a bad signature", [&] { PutSiteFile("/files/wget.dat", "other code", false); },
+            {Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"), Line("x#x", "wget.dat")},
+            "quorvane.new extra.dll wget.dat "},
+        {"sub-folder that does not exist", [] {}, withGuide(Line("x#x", "guide.txt", "nowhere")), ""},
+        {"name leaving the folder", [] {}, withGuide(Line("x#x", "../guide.txt")), ""},
+        {"sub-folder leaving the program folder", [] {}, withGuide(Line("x#x", "guide.txt", "docs\\..\\..")), ""},
+        {"sub-folder that is a link to a folder outside", [] {}, withGuide(Line("x#x", "guide.txt", "linked")), ""},
+        {"the name the running program is moved aside to", [] {}, withGuide(Line("x#x", "deleteme.now")), ""},
+        {"a folder of the program folder as a file", [] {}, withGuide(Line("x#x", "docs")), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(site_.Path() + "/files");
-        std::filesystem::remove(PathOf("quorvane.new"));
-        WriteFile("extra.dll", "the old library");
+        fs::remove_all(site_.Path() + "/files");
         PutSiteFile("/files/quorvane.new", "the new executable");
+        PutSiteFile("/files/extra.dll", "a library");
+        PutSiteFile("/files/wget.dat", wget + "\na later downloader\n");
         c.prepare();
         boxes_.clear();
         server_->ClearRequests();
-        std::string newExecutable;
-        EXPECT_FALSE(FetchUpdateFiles({Line("VERSION#2026010112001", "quorvane.new"), c.secondLine, Line("x#x", "never.txt")},
-            newExecutable));
+        const auto before = ProgramFolder();
+        {
+            UpdateStaging staging(core::ProgramDir);
+            UpdateJournal journal;
+            EXPECT_FALSE(Fetch(c.lines, staging, journal));
+        }
         EXPECT_EQ(TargetsFetched(), c.fetched);
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].title, "Error Actualizando");
         EXPECT_EQ(boxes_[0].text, "No se pudo descargar actualización");
         EXPECT_EQ(boxes_[0].flags, platform::MessageOk | platform::MessageIconError);
-        EXPECT_EQ(ReadFile("quorvane.new"), "the new executable"); // fetched before it: stays
-        EXPECT_FALSE(Exists("never.txt"));
-        if (c.oldLibraryStays)
-            EXPECT_EQ(ReadFile("extra.dll"), "the old library");
-        else
-            EXPECT_FALSE(Exists("extra.dll"));
+        EXPECT_EQ(ProgramFolder(), before);
+        EXPECT_EQ(StagingFolders(), 0u);
+        EXPECT_TRUE(fs::is_empty(outside.Path()));
     }
-    EXPECT_FALSE(Exists("deleteme.now"));
 }
 
 // A list may name the key file itself: whatever arrives there, the files of this update are
@@ -151,39 +236,181 @@ TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
 {
     testsupport::TempDir other;
     ASSERT_TRUE(testsupport::WriteEd25519KeyPair(other.File("other.pem"), other.File("other.pub")));
-    const auto putSignedByOther = [&](const std::string& path, const std::string& bytes) {
-        testsupport::WriteWholeFile(site_.Path() + path, bytes);
-        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignEd25519(bytes, other.File("other.pem")));
+    const auto putSignedByOther = [&](const std::string& name, const std::string& bytes) {
+        testsupport::WriteWholeFile(site_.Path() + "/files/" + name, bytes);
+        testsupport::WriteWholeFile(site_.Path() + "/files/" + name + ".sig",
+            testsupport::SignForPlace(bytes, name, kStamp, other.File("other.pem")));
     };
-    putSignedByOther("/files/quorvane-update.pub", testsupport::ReadWholeFile(other.File("other.pub")));
-    putSignedByOther("/files/libxl.so", "other code");
+    putSignedByOther("quorvane-update.pub", testsupport::ReadWholeFile(other.File("other.pub")));
+    putSignedByOther("libxl.so", "other code");
     PutSiteFile("/files/quorvane.new", "the new executable");
-    std::string newExecutable;
-    EXPECT_FALSE(FetchUpdateFiles({Line("VERSION#2026010112001", "quorvane.new"), Line("x#x", "quorvane-update.pub"),
-                                      Line("x#x", "libxl.so")},
-        newExecutable));
+    const auto before = ProgramFolder();
+    UpdateStaging staging(core::ProgramDir);
+    UpdateJournal journal;
+    EXPECT_FALSE(Fetch({Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "quorvane-update.pub"),
+                           Line("x#x", "libxl.so")},
+        staging, journal));
     EXPECT_EQ(TargetsFetched(), "quorvane.new quorvane-update.pub ");
-    EXPECT_FALSE(Exists("libxl.so"));
+    EXPECT_EQ(ProgramFolder(), before);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].title, "Error Actualizando");
 }
 
+// A link or a pipe in a target's place is moved aside as it is (never written through, never
+// waited on) and comes back as it was when the update does not complete.
 TEST_F(OnlineUpdateTest, ALinkOrPipeAtTheTargetIsReplacedNotFollowed)
 {
     testsupport::TempDir outside;
     testsupport::WriteWholeFile(outside.File("victim"), "");
-    std::filesystem::create_symlink(outside.File("victim"), PathOf("linked.txt"));
+    fs::create_symlink(outside.File("victim"), PathOf("linked.txt"));
     ASSERT_EQ(mkfifo(PathOf("piped.txt").c_str(), 0600), 0);
     PutSiteFile("/files/quorvane.new", "the new executable");
     PutSiteFile("/files/linked.txt", "linked");
     PutSiteFile("/files/piped.txt", "piped");
-    std::string newExecutable;
-    EXPECT_TRUE(FetchUpdateFiles(
-        {Line("VERSION#2026010112001", "quorvane.new"), Line("x#x", "linked.txt"), Line("x#x", "piped.txt")}, newExecutable));
-    EXPECT_EQ(testsupport::ReadWholeFile(outside.File("victim")), "");
-    EXPECT_FALSE(std::filesystem::is_symlink(PathOf("linked.txt")));
-    EXPECT_EQ(ReadFile("linked.txt"), "linked");
-    EXPECT_EQ(ReadFile("piped.txt"), "piped");
+    const std::vector<std::string> lines = {
+        Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "linked.txt"), Line("x#x", "piped.txt")};
+    for (const bool completes : {false, true}) {
+        SCOPED_TRACE(completes ? "installed" : "put back");
+        const auto before = ProgramFolder();
+        UpdateStaging staging(core::ProgramDir);
+        UpdateJournal journal;
+        ASSERT_TRUE(Fetch(lines, staging, journal));
+        if (!completes)
+            fs::remove(staging.StagedPath(3)); // the last move then fails
+        EXPECT_EQ(InstallUpdate(staging, journal), completes);
+        if (completes) {
+            staging.Commit();
+            EXPECT_FALSE(fs::is_symlink(PathOf("linked.txt")));
+            EXPECT_EQ(ReadFile("linked.txt"), "linked");
+            EXPECT_EQ(ReadFile("piped.txt"), "piped");
+        } else {
+            EXPECT_EQ(ProgramFolder(), before);
+        }
+        EXPECT_EQ(testsupport::ReadWholeFile(outside.File("victim")), "");
+        EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
+// A move that fails while the files go into place: every file that had moved comes back, and
+// the user is told that the program folder is as it was.
+TEST_F(OnlineUpdateTest, AMoveThatFailsPutsEveryFileBack)
+{
+    PutFourFileUpdate();
+    const auto before = ProgramFolder();
+    UpdateStaging staging(core::ProgramDir);
+    UpdateJournal journal;
+    ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
+    fs::remove(staging.StagedPath(4)); // the downloader's move fails, after two others were made
+    EXPECT_FALSE(InstallUpdate(staging, journal));
+    EXPECT_EQ(ProgramFolder(), before);
+    EXPECT_EQ(StagingFolders(), 0u);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Error Actualizando");
+    EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+}
+
+// The new executable cannot take the running one's place: "deleteme.now" comes back, however
+// many tries that takes; when it cannot, the box names the files, the staging folder keeps
+// them, and the next start puts them back.
+TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheNewCannotTakeItsPlace)
+{
+    const std::string aside = PathOf("deleteme.now");
+    for (const int failingTries : {3, 1000}) {
+        SCOPED_TRACE(failingTries);
+        fs::remove_all(dir_ / "docs");
+        PutFourFileUpdate();
+        const auto before = ProgramFolder();
+        boxes_.clear();
+        UpdateStaging staging(core::ProgramDir);
+        UpdateJournal journal;
+        ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
+        FileMoves moves = RealFileMoves();
+        moves.tries = 5;
+        int movesBack = 0;
+        const auto real = moves;
+        moves.noReplace = [&](const std::string& from, const std::string& to) {
+            if (from == staging.StagedPath(1))
+                return false; // the new executable never moves in
+            if (from == aside && ++movesBack <= failingTries)
+                return false;
+            return real.noReplace(from, to);
+        };
+        EXPECT_FALSE(InstallUpdate(staging, journal, moves));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].title, "Error Actualizando");
+        if (failingTries < moves.tries) {
+            EXPECT_EQ(movesBack, failingTries + 1);
+            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+        } else {
+            EXPECT_EQ(movesBack, moves.tries);
+            EXPECT_FALSE(Exists("quorvane"));
+            EXPECT_NE(boxes_[0].text.find(PathOf("quorvane") + "\r\n    previous version: " + aside + "\r\n"), std::string::npos)
+                << boxes_[0].text;
+            EXPECT_EQ(StagingFolders(), 1u);
+            // The next start.
+            EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
+        }
+        EXPECT_EQ(ReadFile("quorvane"), "old build");
+        EXPECT_EQ(ProgramFolder(), before);
+        EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
+// A program killed at any point of the moves leaves its staging folder and journal; the next
+// start puts back every file as it was.
+TEST_F(OnlineUpdateTest, AnUpdateKilledHalfwayIsUndoneAtTheNextStart)
+{
+    // Seven moves: the library's old and new, the guide, the downloader's old and new, the
+    // executable aside and the new one in. Killed before move k+1 (k = 7: before the end).
+    for (int k = 0; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        fs::remove_all(dir_ / "docs");
+        fs::remove(PathOf("deleteme.now"));
+        WriteFile("quorvane", "old build");
+        fs::remove(PathOf("wget.dat"));
+        CopyWget();
+        PutFourFileUpdate();
+        const auto before = ProgramFolder();
+        EXPECT_EXIT(
+            {
+                UpdateStaging staging(core::ProgramDir);
+                UpdateJournal journal;
+                if (!Fetch(FourFileLines(), staging, journal))
+                    std::_Exit(1);
+                FileMoves moves = RealFileMoves();
+                int made = 0;
+                moves.noReplace = [&](const std::string& from, const std::string& to) {
+                    if (made++ == k)
+                        std::_Exit(0);
+                    return platform::MoveFileNoReplace(from, to);
+                };
+                InstallUpdate(staging, journal, moves);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(StagingFolders(), 1u);
+        EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
+        EXPECT_EQ(ProgramFolder(), before);
+        EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
+TEST_F(OnlineUpdateTest, AnUpdateInProgressIsLeftAlone)
+{
+    PutFourFileUpdate();
+    UpdateStaging staging(core::ProgramDir);
+    UpdateJournal journal;
+    ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
+    ASSERT_TRUE(staging.WriteJournal(journal));
+    ASSERT_TRUE(staging.MoveFilesIntoPlace(journal, RealFileMoves()));
+    // Another instance starting now finds the folder held.
+    EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
+    EXPECT_EQ(ReadFile("extra.dll"), "a library");
+    EXPECT_EQ(StagingFolders(), 1u);
+    EXPECT_TRUE(staging.RollBack(journal, RealFileMoves()).empty());
+    EXPECT_EQ(ReadFile("extra.dll"), "the old library");
+    EXPECT_FALSE(Exists("docs/readme.txt"));
+    EXPECT_EQ(StagingFolders(), 0u);
 }
 
 TEST_F(OnlineUpdateTest, NoLaterBuildMeansTheStartGoesOn)
@@ -195,6 +422,7 @@ TEST_F(OnlineUpdateTest, NoLaterBuildMeansTheStartGoesOn)
         {"same stamp", "VERSION#2025112017361#quorvane.new#" + SiteUrl("/files") + "#"},
         {"lower-case word", "version#2099999999999#quorvane.new#" + SiteUrl("/files") + "#"},
         {"earlier stamp", "VERSION#2025112017360#quorvane.new#" + SiteUrl("/files") + "#"},
+        {"hexadecimal stamp", "VERSION#$FFFFFFFFFFFFF#quorvane.new#" + SiteUrl("/files") + "#"},
     };
     PutSiteFile("/files/quorvane.new", "the new executable");
     // A window of that number, so that its closing is seen.
@@ -233,25 +461,6 @@ TEST_F(OnlineUpdateTest, LeftoverOfAnEarlierUpdateGoesWhenItHoldsSomething)
         CheckForUpdate("http://127.0.0.1:1/list.dat");
         EXPECT_EQ(Exists("deleteme.now"), c.stays);
     }
-}
-
-TEST_F(OnlineUpdateTest, NewExecutableTakesThePlaceOfTheOld)
-{
-    WriteFile("quorvane", "old build");
-    WriteFile("quorvane.new", "new build");
-    EXPECT_TRUE(InstallNewExecutable(PathOf("quorvane.new"), PathOf("quorvane"), PathOf("deleteme.now")));
-    EXPECT_EQ(ReadFile("quorvane"), "new build");
-    EXPECT_TRUE(platform::IsExecutable(PathOf("quorvane")));
-    EXPECT_EQ(ReadFile("deleteme.now"), "old build");
-    EXPECT_FALSE(Exists("quorvane.new"));
-}
-
-TEST_F(OnlineUpdateTest, OldExecutableComesBackWhenTheNewCannotBeMovedIn)
-{
-    WriteFile("quorvane", "old build");
-    EXPECT_FALSE(InstallNewExecutable(PathOf("quorvane.new"), PathOf("quorvane"), PathOf("deleteme.now")));
-    EXPECT_EQ(ReadFile("quorvane"), "old build");
-    EXPECT_FALSE(Exists("deleteme.now"));
 }
 
 } // namespace

@@ -48,10 +48,16 @@ protected:
         if (signed_)
             PutSignature(path, bytes);
     }
-    // The signature of `bytes` as the site's file `path` + ".sig".
+    // The signature of `bytes` as the site's file `path` + ".sig", made for the place the file
+    // is meant for: the last part of `path` as its name, published under signingStamp_.
     void PutSignature(const std::string& path, const std::string& bytes) const
     {
-        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignEd25519(bytes, keys_.File("maker.pem")));
+        PutSignatureFor(path, bytes, path.substr(path.rfind('/') + 1), signingStamp_);
+    }
+    void PutSignatureFor(const std::string& path, const std::string& bytes, const std::string& name,
+        const std::string& stamp) const
+    {
+        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignForPlace(bytes, name, stamp, keys_.File("maker.pem")));
     }
     std::string SiteUrl(const std::string& path) const { return server_->Url(path); }
 
@@ -89,6 +95,7 @@ protected:
     std::vector<Box> boxes_;
     std::vector<std::string> browsed_;
     int boxAnswer_ = platform::MessageResultNo;
+    std::string signingStamp_; // the downloader fetched before a crawl has none
 };
 
 } // namespace tools_test

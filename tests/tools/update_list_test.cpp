@@ -46,6 +46,15 @@ TEST(UpdateListTest, PublishedStampAndWhetherItIsNewer)
         {"\rVERSION#2099999999999#a#b", "2025112017361", false},
         {"VERSION", "", false},
         {"", "2025112017361", false},
+        // Decimal digits only: neither "$" (hexadecimal) nor "%" (binary) reads as a number.
+        {"VERSION#$FFFFFFFFFFFFFFF#a#b", "$FFFFFFFFFFFFFFF", false},
+        {"VERSION#%11111111111111111111111111111111111111111111111111#a#b",
+            "%11111111111111111111111111111111111111111111111111", false},
+        {"VERSION#+2025112017362#a#b", "+2025112017362", true},
+        {"VERSION#-2025112017362#a#b", "-2025112017362", false},
+        {"VERSION#\t2025112017362x#a#b", "\t2025112017362x", true}, // digits up to the first other character
+        // Beyond 64 bits the value stays the largest rather than wrapping round to a small one.
+        {"VERSION#18446744073709551617#a#b", "18446744073709551617", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
