@@ -144,37 +144,32 @@ std::string ReplaceExact(std::string_view text, std::string_view what, std::stri
 // end whatever order they are applied in (every overlap of two of them rewrites to one LF),
 // so a single left-to-right pass with a stack gives the result of the repeated whole-text
 // passes.
-std::string CollapseBreaks(std::string_view text)
+void CollapseBreaks(std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        char cur = c;
-        while (!out.empty()) {
-            const char before = out.back();
+    std::size_t out = 0; // text[0, out) is the result so far; it never overtakes the reading
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char cur = text[i];
+        while (out > 0) {
+            const char before = text[out - 1];
             const bool rewrite = (cur == '\n' && (before == '\n' || before == '\r' || before == ' ')) ||
                                  (cur == '\r' && before == ' ');
             if (!rewrite)
                 break;
-            out.pop_back();
+            --out;
             cur = '\n';
         }
-        out.push_back(cur);
+        text[out++] = cur;
     }
-    return out;
+    text.resize(out);
 }
 
 // The four special characters; their replacements cannot form one another, so
 // one pass does all four replaces.
-std::string MapSpecialCharacters(std::string_view text)
+void MapSpecialCharacters(std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t copied = 0;
+    std::size_t out = 0; // replacements are shorter: written behind the reading
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c != 0xE2 && c != 0xC2)
-            continue;
         std::size_t length = 0;
         char with = '"';
         if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
@@ -188,29 +183,29 @@ std::string MapSpecialCharacters(std::string_view text)
         } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x9D) {
             length = 2; // U+009D
         }
-        if (length == 0)
+        if (length == 0) {
+            text[out++] = text[i];
             continue;
-        out.append(text.substr(copied, i - copied));
-        out.push_back(with);
+        }
+        text[out++] = with;
         i += length - 1;
-        copied = i + 1;
     }
-    out.append(text.substr(copied));
-    return out;
+    text.resize(out);
 }
 
 // "While <gate> occurs (exact), replace (ignoring case) tag plus LF on one side": every
 // pass takes one LF from each run on that side of each tag (and writes the tag in lower
 // case), until no run longer than `keep` is left. Done here in one pass.
-std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool after, std::size_t keep)
+std::string CollapseRunBeside(std::string&& input, std::string_view tag, bool after, std::size_t keep)
 {
     std::string gate(tag);
     if (after)
         gate.append(keep + 1, '\n');
     else
         gate.insert(0, keep + 1, '\n');
-    if (FindText(text, gate) == std::string_view::npos)
-        return std::string(text);
+    if (FindText(input, gate) == std::string_view::npos)
+        return std::move(input);
+    const std::string_view text = input;
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -255,25 +250,27 @@ std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool 
 
 } // namespace
 
-std::string NormalizeLineBreaks(std::string_view input)
+std::string NormalizeLineBreaks(std::string&& input)
 {
     if (input.empty())
         return {};
+    // Each step frees the text it read: a page is held at most twice.
     std::string text = RelayoutRuns(input, kClosing, ClosingRunCount);
+    input = std::string();
     text = RelayoutRuns(text, kOpening, OpeningRunCount);
 
     constexpr std::string_view kDoubledRun = "\t \n\t \n";
     while (text.find(kDoubledRun) != std::string::npos)
         text = ReplaceExact(text, kDoubledRun, "\n");
 
-    text = CollapseBreaks(text);
-    text = MapSpecialCharacters(text);
+    CollapseBreaks(text);
+    MapSpecialCharacters(text);
 
     // After the line-end rewrites a blank line can only come from U+2028.
     if (text.find("\n\n") != std::string::npos) {
         for (const std::string_view tag : kBlock) {
-            text = CollapseRunBeside(text, tag, false, 1);
-            text = CollapseRunBeside(text, tag, true, 1);
+            text = CollapseRunBeside(std::move(text), tag, false, 1);
+            text = CollapseRunBeside(std::move(text), tag, true, 1);
         }
     }
 
@@ -281,11 +278,16 @@ std::string NormalizeLineBreaks(std::string_view input)
     const std::size_t cr = RunOf(text, lf, '\r');
     text.erase(0, lf + cr);
 
-    text = CollapseRunBeside(text, "<li>", true, 0);
-    text = CollapseRunBeside(text, "</li>", false, 0);
-    text = CollapseRunBeside(text, "<td>", true, 0);
-    text = CollapseRunBeside(text, "</td>", false, 0);
+    text = CollapseRunBeside(std::move(text), "<li>", true, 0);
+    text = CollapseRunBeside(std::move(text), "</li>", false, 0);
+    text = CollapseRunBeside(std::move(text), "<td>", true, 0);
+    text = CollapseRunBeside(std::move(text), "</td>", false, 0);
     return text;
+}
+
+std::string NormalizeLineBreaks(std::string_view input)
+{
+    return NormalizeLineBreaks(std::string(input));
 }
 
 } // namespace extract
