@@ -277,6 +277,65 @@ TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsGivesNoDocument)
               std::string(250, 'x') + ".html");
 }
 
+std::string Repeat(std::string_view piece, std::size_t size)
+{
+    std::string s;
+    s.reserve(size + piece.size());
+    while (s.size() < size)
+        s += piece;
+    return s;
+}
+
+// A closed script, then an unclosed one followed by millions of short tags: the script step
+// gave up on the one long attempt and the first script's code reached the document (its "<"
+// keeps it from the cleaning's own script step).
+TEST_F(PageWorkerTest, ScriptCodeNeverReachesTheDocument)
+{
+    core::CrawlJob.BlogType = "Blogger";
+    const std::string page = "<p>Intro words</p><script>if (a<b) secretCode();</script><p>More</p><script>" +
+                             Repeat("<i>", 8'000'000) + "</p>";
+    const PageWorkerSlot slot = Process("http://blog.example/post/", page);
+    ASSERT_EQ(slot.DocName, "post.html");
+    const std::string document = Document("post.html");
+    EXPECT_EQ(document.find("secretCode"), std::string::npos);
+    EXPECT_TRUE(document.starts_with("<h1>WITHOUT TITLE</h1>\n<p>Intro words</p>\n<p>More</p>\n")) << document.substr(0, 80);
+}
+
+// An ordinary page: one head, then more than 10 MB of paragraphs. The head step gave up and
+// the title appeared a second time in the body.
+TEST_F(PageWorkerTest, TheHeadOfALargePageGoes)
+{
+    core::CrawlJob.BlogType = "DESCONOCIDO";
+    const std::string page = "<html><head><title>Only Title</title></head><body>" +
+                             Repeat("<p>plain paragraph text</p>", 12'000'000) + "</body></html>";
+    const PageWorkerSlot slot = Process("http://blog.example/big/", page);
+    ASSERT_EQ(slot.DocName, "big.html");
+    const std::string document = Document("big.html");
+    EXPECT_EQ(document.substr(0, 20), "<h1>Only Title</h1>\n");
+    EXPECT_EQ(document.find("Only Title", 5), std::string::npos);
+}
+
+// 4 MB of an unclosed comment or of one endless tag: where the tag-free text still held the
+// markup, the word count counted its fragments and the page passed the minimum.
+TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
+{
+    core::CrawlJob.BlogType = "Blogger";
+    core::CrawlJob.MinWords = 50;
+    for (const std::string& middle : {Repeat("<!-- x ", 4'000'000), "<div " + Repeat("a=b ", 4'000'000) + ">",
+                                      Repeat("<p title=\"a> ", 4'000'000)}) {
+        const PageWorkerSlot slot = Process("http://blog.example/few/", "<p>just a few words here</p>" + middle +
+                                                                            "<p>End</p>");
+        EXPECT_EQ(slot.DocName, "") << middle.substr(0, 20);
+    }
+    EXPECT_EQ(core::CrawlJob.Saved, 0);
+    // The same words with the minimum met are counted as such: 6 and the untitled title's 2,
+    // less its 1 space.
+    core::CrawlJob.MinWords = 7;
+    Process("http://blog.example/few/", "<p>just a few words here</p>" + Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
+    ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
+    EXPECT_EQ(core::CrawlJob.Results[0].numPalabras, 7);
+}
+
 TEST_F(PageWorkerTest, TenWorkersAtOnceGiveTenWholeResultRows)
 {
     core::CrawlJob.KeepExternalImages = 1;
