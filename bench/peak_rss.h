@@ -17,3 +17,11 @@ inline long PeakRssKiB()
     }
     return 0;
 }
+
+// Starts the peak over from the memory resident now, so that a benchmark reads the peak of
+// its own work, not of building its input (Linux: "5" to clear_refs).
+inline void ResetPeakRss()
+{
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+}

@@ -109,7 +109,7 @@ public:
     void Prepare(const LiveText&) override { nextClose_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindText(open_, from); p < before && p < t.End(); p = t.FindText(open_, t.Next(p))) {
+        for (std::size_t p = t.FindText(open_, from, before); p < before && p < t.End(); p = t.FindText(open_, t.Next(p), before)) {
             const std::size_t q = t.Match(p, open_);
             if (q < t.End() && IsWordByte(t.At(q)))
                 continue;
@@ -142,8 +142,8 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindText("<script", from); p < before && p < t.End();
-             p = t.FindText("<script", t.Next(p))) {
+        for (std::size_t p = t.FindText("<script", from, before); p < before && p < t.End();
+             p = t.FindText("<script", t.Next(p), before)) {
             const std::size_t g = nextGt_(t, t.Match(p, "<script"));
             if (g >= t.End())
                 return false;
@@ -177,7 +177,7 @@ public:
     void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        const std::size_t p = t.FindText(lead_, from);
+        const std::size_t p = t.FindText(lead_, from, before);
         if (p >= before || p >= t.End())
             return false;
         const std::size_t g = nextGt_(t, t.Match(p, lead_));
@@ -202,7 +202,7 @@ public:
     void Prepare(const LiveText& t) override { last_ = LastWholeBefore(t, "/head>", false, t.End(), 0); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        const std::size_t p = t.FindText("<head", from);
+        const std::size_t p = t.FindText("<head", from, before);
         if (p >= before || p >= t.End() || last_ == npos)
             return false;
         if (last_ <= t.Match(p, "<head"))
@@ -233,7 +233,7 @@ public:
     void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End(); p = t.Find('<', t.Next(p))) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
             std::size_t at = t.Next(p);
             if (at < t.End() && t.At(at) == '/')
                 at = t.Next(at);
@@ -286,7 +286,7 @@ public:
     void Prepare(const LiveText&) override { nextQuote_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        const std::size_t p = t.FindText(lead_, from);
+        const std::size_t p = t.FindText(lead_, from, before);
         if (p >= before || p >= t.End())
             return false;
         const std::size_t q = nextQuote_(t, t.Match(p, lead_));
@@ -315,8 +315,8 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindText("style='", from); p < before && p < t.End();
-             p = t.FindText("style='", t.Next(p))) {
+        for (std::size_t p = t.FindText("style='", from, before); p < before && p < t.End();
+             p = t.FindText("style='", t.Next(p), before)) {
             const std::size_t q = t.Match(p, "style='");
             const std::size_t d = nextDouble_(t, q);
             // One search back per double quote: attempts before the same one share it.
@@ -347,14 +347,14 @@ class BareClassFinder : public StepFinder {
 public:
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindAny(Blanks(), from); p < before && p < t.End();) {
+        for (std::size_t p = t.FindAny(Blanks(), from, before); p < before && p < t.End();) {
             const std::size_t w = t.Skip(Blanks(), p);
             const std::size_t e = t.Match(w, "class=");
             if (e != npos) {
                 m = {p, t.FindAny(stops_, e)};
                 return true;
             }
-            p = t.FindAny(Blanks(), w);
+            p = t.FindAny(Blanks(), w, before);
         }
         return false;
     }
@@ -378,7 +378,7 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End();) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End();) {
             const std::size_t g = nextSlashOrGt_(t, t.Next(p));
             if (g >= t.End())
                 return false;
@@ -393,7 +393,7 @@ public:
                 }
             }
             // Every "<" before g reaches the same g and fails alike.
-            p = t.Find('<', std::max(g, t.Next(p)));
+            p = t.Find('<', std::max(g, t.Next(p)), before);
         }
         return false;
     }
@@ -418,7 +418,8 @@ public:
     void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindText("<!--", from); p < before && p < t.End(); p = t.FindText("<!--", t.Next(p))) {
+        for (std::size_t p = t.FindText("<!--", from, before); p < before && p < t.End();
+             p = t.FindText("<!--", t.Next(p), before)) {
             const std::size_t x = t.Match(p, "<!--");
             const std::size_t g = nextGt_(t, x);
             if (g >= t.End())
@@ -450,7 +451,7 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End(); p = t.Find('<', t.Next(p))) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
             const std::size_t a = t.Next(p);
             if (a >= t.End() || !(t.At(a) == 's' || t.At(a) == 'S' || t.At(a) == 0xC5))
                 continue;
@@ -533,7 +534,7 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End(); p = t.Find('<', t.Next(p))) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
             if (!Ok(t.Next(p)))
                 continue;
             const std::size_t end = Follow(t, t.Next(p));
@@ -612,7 +613,7 @@ public:
     void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End(); p = t.Find('<', t.Next(p))) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
             std::size_t a = t.Next(p);
             if (a < t.End() && t.At(a) == '/')
                 a = t.Next(a);
@@ -660,7 +661,7 @@ public:
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindAny(leads_, from); p < before && p < t.End();) {
+        for (std::size_t p = t.FindAny(leads_, from, before); p < before && p < t.End();) {
             const unsigned char c = t.At(p);
             if (Blanks()(c)) {
                 // Every start in a run of blanks reaches the same end of the run.
@@ -670,7 +671,7 @@ public:
                     m = {p, end};
                     return true;
                 }
-                p = t.FindAny(leads_, w);
+                p = t.FindAny(leads_, w, before);
                 continue;
             }
             const std::size_t end = c == '<' ? AfterLt(t, p) : t.Match(p, "&nbsp;");
@@ -678,7 +679,7 @@ public:
                 m = {p, end};
                 return true;
             }
-            p = t.FindAny(leads_, t.Next(p));
+            p = t.FindAny(leads_, t.Next(p), before);
         }
         return false;
     }
@@ -764,7 +765,7 @@ public:
     void Prepare(const LiveText&) override { close_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.Find('<', from); p < before && p < t.End(); p = t.Find('<', t.Next(p))) {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
             const std::size_t a = t.Next(p);
             if (a >= t.End() || (t.At(a) | 0x20) != name_)
                 continue;
@@ -916,11 +917,10 @@ bool RemovePasses(std::string& text, ChainStep step, StepFlags flags, std::uint6
         live.Remove(found, splices);
         if (found.size() < 2)
             break;
-        whole = false;
-        // Holes are moved out once they make up an eighth of the text, so moving costs at
-        // most eight times what the passes removed.
-        if (live.HoleBytes() * 8 >= live.End())
+        // The first pass's holes go at once: the later passes then step over only their own.
+        if (whole || live.WorthCompacting())
             live.Compact(splices);
+        whole = false;
         if (++passes % 1024 == 0)
             std::this_thread::yield();
     }

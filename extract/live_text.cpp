@@ -36,24 +36,26 @@ std::size_t LiveText::Live(std::size_t i) const
 // Calls test(pointer, length) on each live stretch from `from` on; test returns the offset
 // found in the stretch or npos.
 template <typename Test>
-std::size_t LiveText::Forward(std::size_t from, Test test) const
+std::size_t LiveText::Forward(std::size_t from, std::size_t limit, Test test) const
 {
+    const std::size_t end = std::min(limit, End());
     std::size_t x = std::min(from, End());
     std::size_t h = holes_.empty() ? 0 : FirstHoleEndingAfter(x);
     if (h < holes_.size() && holes_[h].start <= x)
         x = holes_[h].end, ++h;
-    while (x < End()) {
-        const std::size_t stop = h < holes_.size() ? holes_[h].start : End();
+    while (x < end) {
+        const std::size_t stop = std::min(end, h < holes_.size() ? holes_[h].start : End());
         const std::size_t at = test(text_.data() + x, stop - x);
         if (at != npos) {
             work += at + 1;
             return x + at;
         }
         work += stop - x + 1;
-        if (h >= holes_.size())
+        if (h >= holes_.size() || stop == end)
             break;
         x = holes_[h].end;
         ++h;
+        ++crossings_;
     }
     return End();
 }
@@ -70,6 +72,7 @@ std::size_t LiveText::Backward(std::size_t before, std::size_t floor, Test test)
         if (h > 0 && holes_[h - 1].end >= y) {
             y = holes_[h - 1].start;
             --h;
+            ++crossings_;
             continue;
         }
         const std::size_t low = std::max(floor, h > 0 ? holes_[h - 1].end : 0);
@@ -96,17 +99,17 @@ std::size_t LiveText::Back(std::size_t i, std::size_t count, std::size_t floor) 
     return at;
 }
 
-std::size_t LiveText::Find(unsigned char c, std::size_t from) const
+std::size_t LiveText::Find(unsigned char c, std::size_t from, std::size_t limit) const
 {
-    return Forward(from, [c](const char* p, std::size_t n) {
+    return Forward(from, limit, [c](const char* p, std::size_t n) {
         const void* hit = std::memchr(p, c, n);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : npos;
     });
 }
 
-std::size_t LiveText::FindAny(const ByteSet& set, std::size_t from) const
+std::size_t LiveText::FindAny(const ByteSet& set, std::size_t from, std::size_t limit) const
 {
-    return Forward(from, [&set](const char* p, std::size_t n) {
+    return Forward(from, limit, [&set](const char* p, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k)
             if (set(static_cast<unsigned char>(p[k])))
                 return k;
@@ -116,7 +119,7 @@ std::size_t LiveText::FindAny(const ByteSet& set, std::size_t from) const
 
 std::size_t LiveText::Skip(const ByteSet& set, std::size_t from) const
 {
-    return Forward(from, [&set](const char* p, std::size_t n) {
+    return Forward(from, npos, [&set](const char* p, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k)
             if (!set(static_cast<unsigned char>(p[k])))
                 return k;
@@ -196,20 +199,23 @@ std::size_t LiveText::MatchNoCase(std::size_t i, std::string_view what) const
     return j;
 }
 
-std::size_t LiveText::FindText(std::string_view what, std::size_t from) const
+std::size_t LiveText::FindText(std::string_view what, std::size_t from, std::size_t limit) const
 {
     if (what.empty())
         return Live(from);
     if (holes_.empty()) {
         if (from >= End())
             return End();
-        const void* hit = memmem(text_.data() + from, End() - from, what.data(), what.size());
+        // A start before the limit may run past it.
+        const std::size_t stop = limit >= End() ? End() : std::min(End(), limit + what.size() - 1);
+        const std::size_t span = stop > from ? stop - from : 0;
+        const void* hit = limit <= from ? nullptr : memmem(text_.data() + from, span, what.data(), what.size());
         const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : End();
-        work += at - from + 1;
+        work += (hit ? at - from : span) + 1;
         return at;
     }
-    for (std::size_t p = Find(static_cast<unsigned char>(what[0]), from); p < End();
-         p = Find(static_cast<unsigned char>(what[0]), p + 1))
+    for (std::size_t p = Find(static_cast<unsigned char>(what[0]), from, limit); p < End();
+         p = Find(static_cast<unsigned char>(what[0]), p + 1, limit))
         if (Match(p, what) != npos)
             return p;
     return End();
@@ -294,6 +300,7 @@ void LiveText::Compact(std::vector<std::size_t>& positions)
     text_.resize(out);
     holes_.clear();
     holeBytes_ = 0;
+    crossings_ = 0;
 }
 
 } // namespace extract

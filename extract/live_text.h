@@ -56,10 +56,11 @@ public:
     std::size_t Back(std::size_t i, std::size_t count, std::size_t floor) const;
 
     // Forward searches from `from` (any position): the first live position found, or End().
-    std::size_t Find(unsigned char c, std::size_t from) const;
-    std::size_t FindAny(const ByteSet& set, std::size_t from) const;
+    // With a limit, only positions before it are looked at (a start found there may run on).
+    std::size_t Find(unsigned char c, std::size_t from, std::size_t limit = npos) const;
+    std::size_t FindAny(const ByteSet& set, std::size_t from, std::size_t limit = npos) const;
     std::size_t Skip(const ByteSet& set, std::size_t from) const; // first byte not in the set
-    std::size_t FindText(std::string_view what, std::size_t from) const;
+    std::size_t FindText(std::string_view what, std::size_t from, std::size_t limit = npos) const;
     // Backward searches over the live positions in [floor, before): the last one found, or npos.
     std::size_t RFind(unsigned char c, std::size_t before, std::size_t floor) const;
     std::size_t RFindAny(const ByteSet& set, std::size_t before, std::size_t floor) const;
@@ -81,21 +82,24 @@ public:
     void Compact(std::vector<std::size_t>& positions);
     // The live stretches, in order.
     std::vector<Span> LiveSpans() const;
-    // Bytes removed since the last compaction.
-    std::size_t HoleBytes() const { return holeBytes_; }
+    // Should the holes be moved out? Once they hold an eighth of the text, or the searches
+    // have stepped over holes more often than a sixteenth of its bytes: moving costs what
+    // the passes removed or what stepping over them cost.
+    bool WorthCompacting() const { return holeBytes_ * 8 >= End() || crossings_ * 16 >= End(); }
 
     mutable std::uint64_t work = 0;
 
 private:
     std::size_t FirstHoleEndingAfter(std::size_t i) const;
     template <typename Test>
-    std::size_t Forward(std::size_t from, Test test) const;
+    std::size_t Forward(std::size_t from, std::size_t limit, Test test) const;
     template <typename Test>
     std::size_t Backward(std::size_t before, std::size_t floor, Test test) const;
 
     std::string& text_;
     std::vector<Span> holes_; // sorted, apart (never touching)
     std::size_t holeBytes_ = 0;
+    mutable std::size_t crossings_ = 0;
 };
 
 } // namespace extract
