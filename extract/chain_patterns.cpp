@@ -486,8 +486,32 @@ private:
 // follows the one path the backtracking search takes first.
 class AnyTagFinder : public StepFinder {
 public:
-    void Prepare(const LiveText& t) override
+    void Prepare(const LiveText&) override { haveBits_ = false; }
+    bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
+        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
+            // First the path that takes every loop as far as it goes: when it reaches ">" it
+            // is the backtracking search's own. Only after one that fails are the positions
+            // that reach ">" worked out, once for the pass.
+            std::size_t end = haveBits_ ? npos : Follow(t, t.Next(p), false);
+            if (end == npos) {
+                if (!haveBits_)
+                    ComputeBits(t);
+                if (Ok(t.Next(p)))
+                    end = Follow(t, t.Next(p), true);
+            }
+            if (end != npos) {
+                m = {p, end};
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void ComputeBits(const LiveText& t)
+    {
+        haveBits_ = true;
         ok_.assign(t.End() / 64 + 1, 0);
         struct Char {
             std::size_t at = npos;
@@ -532,29 +556,15 @@ public:
         }
         t.work += t.End();
     }
-    bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
-    {
-        for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
-            if (!Ok(t.Next(p)))
-                continue;
-            const std::size_t end = Follow(t, t.Next(p));
-            if (end != npos) {
-                m = {p, end};
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
     bool Ok(std::size_t i) const { return (ok_[i / 64] >> (i % 64)) & 1; }
     void Set(std::size_t i, bool v)
     {
         if (v)
             ok_[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    // The end of the match whose loop starts at i (Ok(i) holds).
-    std::size_t Follow(const LiveText& t, std::size_t i) const
+    // The end of the match whose loop starts at i, or npos. With `bits` (and Ok(i)), the
+    // greedy runs give back to where ">" is reached; without, each run is taken whole.
+    std::size_t Follow(const LiveText& t, std::size_t i, bool bits) const
     {
         static const ByteSet special("=>");
         static const ByteSet run = [] {
@@ -569,16 +579,21 @@ private:
             if (t.At(at) == '>')
                 return t.Next(at);
             const std::size_t x = t.Next(at);
+            if (x >= t.End())
+                return npos;
             const unsigned char cx = t.At(x);
             if (cx == '\'' || cx == '"') {
-                i = t.Next(t.Find(cx, t.Next(x)));
+                const std::size_t close = t.Find(cx, t.Next(x));
+                if (close >= t.End())
+                    return npos;
+                i = t.Next(close);
                 continue;
             }
             std::size_t j = t.Next(x);
             while (j < t.End() && (t.At(j) & 0xC0) == 0x80)
                 j = t.Next(j);
             const std::size_t k = t.Skip(run, j);
-            if (k < t.End() && Ok(k)) {
+            if (!bits || (k < t.End() && Ok(k))) {
                 i = k;
                 continue;
             }
@@ -593,6 +608,7 @@ private:
     }
 
     std::vector<std::uint64_t> ok_;
+    bool haveBits_ = false;
 };
 
 // The keep pattern: "<" or "</", a word that does not begin with a kept name, up to ">".
@@ -636,7 +652,11 @@ public:
 private:
     bool Kept(const LiveText& t, std::size_t a) const
     {
-        return std::any_of(kept_.begin(), kept_.end(), [&](const std::string& n) { return t.Match(a, n) != npos; });
+        const unsigned char c = t.At(a);
+        if (c == 'p' || c == 'b' || c == 'i') // "p", "b", "i" alone cover every name that begins so
+            return true;
+        return std::any_of(kept_.begin(), kept_.end(),
+                           [&](const std::string& n) { return n[0] == c && t.Match(a, n) != npos; });
     }
     static ByteSet WordBytes()
     {
@@ -651,15 +671,92 @@ private:
     NextByte nextGt_{'>'};
 };
 
-// The attribute step: its alternatives begin with blanks, "<" or "&".
+// The attribute step: its alternatives begin with blanks, "<" or "&". Blanks are everywhere in
+// a page, so on a text without holes the blank alternatives are found from the "=" that ends
+// each of their names instead, looking back over the name and the blanks in front of it.
 class AttributesFinder : public StepFinder {
 public:
     void Prepare(const LiveText&) override
     {
         nextGt_.Reset();
+        nextGtAfterLt_.Reset();
         nextSingle_.Reset();
+        byEquals_ = {};
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
+    {
+        if (t.HasHoles())
+            return FindByStarts(t, from, before, m);
+        // The first blank alternative at or after `from`, and the first "<" or "&" one.
+        if (!(byEquals_.valid && byEquals_.from <= from && (byEquals_.start == npos || from < byEquals_.nameAt)))
+            byEquals_ = ByEquals(t, from);
+        const std::size_t blankStart = byEquals_.start == npos ? npos : std::max(byEquals_.start, from);
+        for (std::size_t p = t.FindAny(ltOrAmp_, from, std::min(before, blankStart)); p < before && p < blankStart;
+             p = t.FindAny(ltOrAmp_, p + 1, std::min(before, blankStart))) {
+            const std::size_t end = t.At(p) == '<' ? AfterLt(t, p) : t.Match(p, "&nbsp;");
+            if (end != npos) {
+                m = {p, end};
+                return true;
+            }
+        }
+        if (blankStart >= before)
+            return false;
+        m = {blankStart, byEquals_.end};
+        return true;
+    }
+    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
+    {
+        // Only the single-quoted style reads past a ">": back to the start of the blanks in
+        // front of "style=" and its quotes, for the last quotes before s, or for a name that
+        // runs across s.
+        const std::size_t gt = t.RFind('>', s, floor);
+        std::size_t reach = BackFrom(t, gt, 8, floor);
+        reach = std::min(reach, t.RunStart(Blanks(), t.Back(s, 8, floor), floor));
+        const std::size_t q = t.RFind('\'', s, floor);
+        if (q != npos) {
+            const std::size_t quotes = t.RunStart(single_, t.Next(q), floor);
+            const std::size_t name = t.Back(quotes, 6, floor);
+            reach = std::min(reach, t.RunStart(Blanks(), name, floor));
+        }
+        return reach;
+    }
+
+private:
+    struct BlankMatch {
+        bool valid = false;
+        std::size_t from = 0;
+        std::size_t start = npos; // the run of blanks in front of the name; npos: none left
+        std::size_t nameAt = 0;
+        std::size_t end = 0;
+    };
+
+    // The first blank alternative that matches at or after `from` (no holes).
+    BlankMatch ByEquals(const LiveText& t, std::size_t from)
+    {
+        BlankMatch b;
+        b.valid = true;
+        b.from = from;
+        for (std::size_t q = t.Find('=', from); q < t.End(); q = t.Find('=', q + 1)) {
+            for (const std::string_view name : kNames) {
+                if (q + 1 < from + name.size() + 1)
+                    continue; // the name and one blank must lie at or after `from`
+                const std::size_t at = q + 1 - name.size();
+                if (t.Match(at, name) == npos || !Blanks()(t.At(at - 1)))
+                    continue;
+                const std::size_t end = AfterBlanks(t, at);
+                if (end == npos)
+                    continue;
+                b.start = t.RunStart(Blanks(), at, from);
+                b.nameAt = at;
+                b.end = end;
+                return b;
+            }
+        }
+        return b;
+    }
+
+    // On a text with holes: every start tried in turn.
+    bool FindByStarts(const LiveText& t, std::size_t from, std::size_t before, Span& m)
     {
         for (std::size_t p = t.FindAny(leads_, from, before); p < before && p < t.End();) {
             const unsigned char c = t.At(p);
@@ -683,27 +780,10 @@ public:
         }
         return false;
     }
-    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
-    {
-        // Only the single-quoted style reads past a ">": back to the start of the blanks in
-        // front of "style=" and its quotes, for the last quotes before s, or for a name that
-        // runs across s.
-        const std::size_t gt = t.RFind('>', s, floor);
-        std::size_t reach = BackFrom(t, gt, 8, floor);
-        reach = std::min(reach, t.RunStart(Blanks(), t.Back(s, 8, floor), floor));
-        const std::size_t q = t.RFind('\'', s, floor);
-        if (q != npos) {
-            const std::size_t quotes = t.RunStart(single_, t.Next(q), floor);
-            const std::size_t name = t.Back(quotes, 6, floor);
-            reach = std::min(reach, t.RunStart(Blanks(), name, floor));
-        }
-        return reach;
-    }
 
-private:
     std::size_t AfterBlanks(const LiveText& t, std::size_t w)
     {
-        if (w >= t.End())
+        if (w >= t.End() || !nameFirsts_(t.At(w)))
             return npos;
         std::size_t e = t.Match(w, "class=");
         if (e != npos)
@@ -735,7 +815,7 @@ private:
             const std::size_t n = t.Skip(letterN_, e);
             const std::size_t b = n != e ? t.Skip(Blanks(), n) : n;
             if (b != n) {
-                const std::size_t g = nextGt_(t, b);
+                const std::size_t g = nextGtAfterLt_(t, b);
                 if (g < t.End())
                     return t.Next(g);
             }
@@ -746,16 +826,22 @@ private:
         return end;
     }
 
+    static constexpr std::string_view kNames[] = {"class=",  "align=",       "width=",      "valign=",
+                                                  "style=",  "border=",      "cellpadding=", "cellspacing="};
     ByteSet leads_ = [] {
         ByteSet s = Blanks();
         s.has['<'] = s.has['&'] = true;
         return s;
     }();
+    ByteSet ltOrAmp_{"<&"};
     ByteSet spaceOrGt_{" >"};
+    ByteSet nameFirsts_{"cawvbs"};
     ByteSet single_{"'"};
     ByteSet letterN_{"n"};
-    NextByte nextGt_{'>'};
+    // The blank and the "<" alternatives are searched ahead of each other: each keeps its own.
+    NextByte nextGt_{'>'}, nextGtAfterLt_{'>'};
     NextByte nextSingle_{'\''};
+    BlankMatch byEquals_;
 };
 
 // <a *href(.*?)<\/a>, caseless: "<", the name, spaces, "href", up to the first closing tag.

@@ -5,12 +5,6 @@
 
 namespace extract {
 
-const ByteSet& Blanks()
-{
-    static const ByteSet blanks(" \t\n\v\f\r");
-    return blanks;
-}
-
 bool IsWordByte(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -159,8 +153,12 @@ std::size_t LiveText::Match(std::size_t i, std::string_view what) const
         return what.empty() ? i : npos;
     if (holes_.empty()) {
         work += what.size();
-        if (End() - i < what.size() || std::memcmp(text_.data() + i, what.data(), what.size()) != 0)
+        if (End() - i < what.size())
             return npos;
+        const char* at = text_.data() + i;
+        for (std::size_t k = 0; k < what.size(); ++k)
+            if (at[k] != what[k])
+                return npos;
         return i + what.size();
     }
     std::size_t j = i;

@@ -19,13 +19,13 @@ struct Span {
 
 struct ByteSet {
     bool has[256] = {};
-    ByteSet() = default;
-    explicit ByteSet(std::string_view bytes)
+    constexpr ByteSet() = default;
+    constexpr explicit ByteSet(std::string_view bytes)
     {
         for (const char c : bytes)
             has[static_cast<unsigned char>(c)] = true;
     }
-    bool operator()(unsigned char c) const { return has[c]; }
+    constexpr bool operator()(unsigned char c) const { return has[c]; }
     ByteSet Complement() const
     {
         ByteSet s;
@@ -36,7 +36,8 @@ struct ByteSet {
 };
 
 // The blanks of \s: space, TAB, LF, VT, FF, CR.
-const ByteSet& Blanks();
+inline constexpr ByteSet kBlanks{" \t\n\v\f\r"};
+inline const ByteSet& Blanks() { return kBlanks; }
 // ASCII letters, digits and "_".
 bool IsWordByte(unsigned char c);
 
