@@ -2,7 +2,11 @@
 // for the document and for the word count, CountWords; over generated blog pages.
 // Run: build/bench/quorvane_bench --benchmark_filter=Extract
 #include "bench/peak_rss.h"
+#include "extract/chain_patterns.h"
+#include "extract/line_breaks.h"
 #include "extract/page_worker.h"
+#include "extract/regex_replace.h"
+#include "platform/regex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,5 +176,28 @@ void BM_ExtractHuge(benchmark::State& state)
     state.counters["buildRSS_MiB"] = static_cast<double>(before) / 1024.0;
 }
 BENCHMARK(BM_ExtractHuge)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Each pattern step alone, exact search or plain search, on a 200 KB page laid out as the
+// cleaning sees it: where the time of the text path goes.
+void BM_ExtractStep(benchmark::State& state)
+{
+    const auto step = static_cast<extract::ChainStep>(state.range(0));
+    const std::string page = extract::NormalizeLineBreaks(BlogPage(200'000, 1));
+    const extract::StepPattern p = extract::PatternOf(step, {true, true, false});
+    const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+    state.SetLabel(state.range(1) == 0 ? "exact" : "plain");
+    for (auto _ : state) {
+        std::string text = page;
+        if (state.range(1) == 0)
+            extract::RemovePasses(text, step, {true, true, false}, extract::StepWork(text.size()));
+        else
+            text = extract::ReplaceRegex(std::move(text), plain, "");
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_ExtractStep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(extract::ChainStep::WorkerStyles), 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -342,11 +342,21 @@ private:
     std::size_t double_ = npos, scannedFrom_ = 0, lastSingle_ = npos;
 };
 
-// \s+class=[^ >]*: a run of blanks, the name, then up to a space or ">".
+// \s+class=[^ >]*: a run of blanks, the name, then up to a space or ">". A whole pass over a
+// text without holes looks for the name and then back for its blanks.
 class BareClassFinder : public StepFinder {
 public:
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
+        if (before >= t.End() && !t.HasHoles()) {
+            for (std::size_t at = t.FindText("class=", from); at < t.End(); at = t.FindText("class=", at + 1)) {
+                if (at == 0 || at - 1 < from || !Blanks()(t.At(at - 1)))
+                    continue;
+                m = {t.RunStart(Blanks(), at, from), t.FindAny(stops_, at + 6)};
+                return true;
+            }
+            return false;
+        }
         for (std::size_t p = t.FindAny(Blanks(), from, before); p < before && p < t.End();) {
             const std::size_t w = t.Skip(Blanks(), p);
             const std::size_t e = t.Match(w, "class=");
@@ -570,6 +580,7 @@ private:
         static const ByteSet run = [] {
             ByteSet s = Blanks().Complement();
             s.has['>'] = false;
+            s.count = 0;
             return s;
         }();
         for (;;) {
@@ -663,6 +674,7 @@ private:
         ByteSet s;
         for (int c = 0; c < 256; ++c)
             s.has[c] = IsWordByte(static_cast<unsigned char>(c));
+        s.count = 0;
         return s;
     }
 
@@ -681,25 +693,27 @@ public:
         nextGt_.Reset();
         nextGtAfterLt_.Reset();
         nextSingle_.Reset();
+        nextLt_.Reset();
+        nextAmp_.Reset();
         byEquals_ = {};
     }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        if (t.HasHoles())
+        if (t.HasHoles() || before < t.End())
             return FindByStarts(t, from, before, m);
         // The first blank alternative at or after `from`, and the first "<" or "&" one.
         if (!(byEquals_.valid && byEquals_.from <= from && (byEquals_.start == npos || from < byEquals_.nameAt)))
             byEquals_ = ByEquals(t, from);
         const std::size_t blankStart = byEquals_.start == npos ? npos : std::max(byEquals_.start, from);
-        for (std::size_t p = t.FindAny(ltOrAmp_, from, std::min(before, blankStart)); p < before && p < blankStart;
-             p = t.FindAny(ltOrAmp_, p + 1, std::min(before, blankStart))) {
+        for (std::size_t p = std::min(nextLt_(t, from), nextAmp_(t, from)); p < blankStart && p < t.End();
+             p = std::min(nextLt_(t, p + 1), nextAmp_(t, p + 1))) {
             const std::size_t end = t.At(p) == '<' ? AfterLt(t, p) : t.Match(p, "&nbsp;");
             if (end != npos) {
                 m = {p, end};
                 return true;
             }
         }
-        if (blankStart >= before)
+        if (blankStart >= t.End())
             return false;
         m = {blankStart, byEquals_.end};
         return true;
@@ -828,12 +842,7 @@ private:
 
     static constexpr std::string_view kNames[] = {"class=",  "align=",       "width=",      "valign=",
                                                   "style=",  "border=",      "cellpadding=", "cellspacing="};
-    ByteSet leads_ = [] {
-        ByteSet s = Blanks();
-        s.has['<'] = s.has['&'] = true;
-        return s;
-    }();
-    ByteSet ltOrAmp_{"<&"};
+    ByteSet leads_{" \t\n\v\f\r<&"};
     ByteSet spaceOrGt_{" >"};
     ByteSet nameFirsts_{"cawvbs"};
     ByteSet single_{"'"};
@@ -841,6 +850,7 @@ private:
     // The blank and the "<" alternatives are searched ahead of each other: each keeps its own.
     NextByte nextGt_{'>'}, nextGtAfterLt_{'>'};
     NextByte nextSingle_{'\''};
+    NextByte nextLt_{'<'}, nextAmp_{'&'};
     BlankMatch byEquals_;
 };
 

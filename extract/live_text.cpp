@@ -3,7 +3,42 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace extract {
+
+namespace {
+
+// The first occurrence of `what` (two bytes or more) in `text`, or npos: positions whose first
+// and last byte agree with it are found sixteen at a time, then compared whole.
+std::size_t Search(std::string_view text, std::string_view what)
+{
+    const std::size_t m = what.size();
+    if (m < 2 || text.size() < m)
+        return m == 0 ? 0 : (m == 1 ? text.find(what[0]) : std::string_view::npos);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(what[0]);
+    const __m128i last = _mm_set1_epi8(what[m - 1]);
+    for (; i + m - 1 + 16 <= text.size(); i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (std::memcmp(text.data() + at + 1, what.data() + 1, m - 2) == 0)
+                return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    const std::size_t rest = text.substr(i).find(what);
+    return rest == std::string_view::npos ? rest : i + rest;
+}
+
+} // namespace
 
 bool IsWordByte(unsigned char c)
 {
@@ -104,7 +139,24 @@ std::size_t LiveText::Find(unsigned char c, std::size_t from, std::size_t limit)
 std::size_t LiveText::FindAny(const ByteSet& set, std::size_t from, std::size_t limit) const
 {
     return Forward(from, limit, [&set](const char* p, std::size_t n) {
-        for (std::size_t k = 0; k < n; ++k)
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // Sets of up to three bytes are compared sixteen bytes at a time.
+        if (set.count >= 1 && n >= 16) {
+            const __m128i a = _mm_set1_epi8(static_cast<char>(set.few[0]));
+            const __m128i b = _mm_set1_epi8(static_cast<char>(set.few[set.count > 1 ? 1 : 0]));
+            const __m128i c = _mm_set1_epi8(static_cast<char>(set.few[set.count > 2 ? 2 : 0]));
+            for (; k + 16 <= n; k += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                                 _mm_cmpeq_epi8(v, c));
+                const int mask = _mm_movemask_epi8(hit);
+                if (mask != 0)
+                    return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            }
+        }
+#endif
+        for (; k < n; ++k)
             if (set(static_cast<unsigned char>(p[k])))
                 return k;
         return npos;
@@ -207,9 +259,9 @@ std::size_t LiveText::FindText(std::string_view what, std::size_t from, std::siz
         // A start before the limit may run past it.
         const std::size_t stop = limit >= End() ? End() : std::min(End(), limit + what.size() - 1);
         const std::size_t span = stop > from ? stop - from : 0;
-        const void* hit = limit <= from ? nullptr : memmem(text_.data() + from, span, what.data(), what.size());
-        const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : End();
-        work += (hit ? at - from : span) + 1;
+        const std::size_t hit = limit <= from ? npos : Search(std::string_view(text_.data() + from, span), what);
+        const std::size_t at = hit == npos ? End() : from + hit;
+        work += (hit == npos ? span : hit) + 1;
         return at;
     }
     for (std::size_t p = Find(static_cast<unsigned char>(what[0]), from, limit); p < End();

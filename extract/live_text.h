@@ -19,11 +19,22 @@ struct Span {
 
 struct ByteSet {
     bool has[256] = {};
+    // The members when there are at most three (count 0 otherwise), for comparing many at once.
+    unsigned char few[3] = {};
+    int count = 0;
     constexpr ByteSet() = default;
     constexpr explicit ByteSet(std::string_view bytes)
     {
-        for (const char c : bytes)
-            has[static_cast<unsigned char>(c)] = true;
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (!has[b] && count >= 0 && count < 3)
+                few[count++] = b;
+            else if (!has[b])
+                count = -1;
+            has[b] = true;
+        }
+        if (count < 0)
+            count = 0;
     }
     constexpr bool operator()(unsigned char c) const { return has[c]; }
     ByteSet Complement() const
