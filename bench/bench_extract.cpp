@@ -158,11 +158,13 @@ void BM_ExtractWholePagePath(benchmark::State& state)
 BENCHMARK(BM_ExtractWholePagePath)->ArgsProduct({{100, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The largest page the dispatcher hands on (just under 60 MiB), once through each path with
-// the exact searches. Its peak memory counts from the page built (the worker's own copy of it
-// included), as a multiple of the page's size. Run each alone: --benchmark_filter=ExtractHuge/0
+// the exact searches. Its peak memory: what the process held at its peak beyond what it held
+// before the page was built, the page itself included (as the worker holds the page it read),
+// as a multiple of the page's size. Run each alone: --benchmark_filter=ExtractHuge/0
 // (WordPress), /1 (whole page).
 void BM_ExtractHuge(benchmark::State& state)
 {
+    const long base = RssKiB();
     const std::string page = BlogPage(62'914'559 - 200, 7);
     const char* type = state.range(0) == 0 ? "WP" : "Blogger";
     const long before = PeakRssKiB();
@@ -170,8 +172,9 @@ void BM_ExtractHuge(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(WorkerTextPath(page, type, extract::ChainSearch::Exact));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-    const double peak = static_cast<double>(PeakRssKiB()) * 1024.0;
-    state.counters["peakRSS_MiB"] = peak / (1 << 20);
+    const double peak = static_cast<double>(PeakRssKiB() - base) * 1024.0;
+    state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+    state.counters["baseRSS_MiB"] = static_cast<double>(base) / 1024.0;
     state.counters["peak_x_page"] = peak / static_cast<double>(page.size());
     state.counters["buildRSS_MiB"] = static_cast<double>(before) / 1024.0;
 }

@@ -3,13 +3,14 @@
 #include <fstream>
 #include <string>
 
-inline long PeakRssKiB()
+// A field of /proc/self/status in KiB ("VmHWM:", "VmRSS:").
+inline long StatusKiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     long value = 0;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             status >> value;
             return value;
         }
@@ -17,6 +18,9 @@ inline long PeakRssKiB()
     }
     return 0;
 }
+
+inline long PeakRssKiB() { return StatusKiB("VmHWM:"); }
+inline long RssKiB() { return StatusKiB("VmRSS:"); }
 
 // Starts the peak over from the memory resident now, so that a benchmark reads the peak of
 // its own work, not of building its input (Linux: "5" to clear_refs).

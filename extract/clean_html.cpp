@@ -176,11 +176,13 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
     return NormalizeLineBreaks(std::move(out));
 }
 
-std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                            bool keepTables, std::uint64_t stepWork)
+namespace {
+
+// The chain on the text that the first NormalizeLineBreaks gave.
+std::string CleanLaidOut(std::string text, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                         bool keepTables, std::uint64_t stepWork)
 {
     const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
-    std::string text = NormalizeLineBreaks(std::move(html));
     const bool complete = RunChain(
         text, f, [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); },
         [&](std::string_view from, std::string_view to) { return RenameLinkTagsWithin(text, from, to, stepWork); });
@@ -189,17 +191,29 @@ std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeSc
     return NormalizeLineBreaks(std::move(text));
 }
 
+} // namespace
+
+std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                            bool keepTables, std::uint64_t stepWork)
+{
+    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
+                        keepTables, stepWork);
+}
+
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables)
 {
     const std::uint64_t work = StepWork(html.size());
-    return CleanHtmlWithin(std::move(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables, work);
+    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
+                        keepTables, work);
 }
 
 std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables)
 {
-    return CleanHtml(std::string(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables);
+    // Laid out straight from the caller's text: no copy of it first.
+    return CleanLaidOut(NormalizeLineBreaks(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables,
+                        StepWork(html.size()));
 }
 
 std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,

@@ -47,12 +47,8 @@ void TakeTitleAndArticle(std::string& page, std::string_view blogType, DocumentT
     const std::string type = platform::AsciiUpper(blogType);
     if (type == "DESCONOCIDO") {
         result.title = ExtractBetween(page, "<title>", "</title>", false);
-    } else if (type == "WP") {
-        WordPressArticle article = ExtractWordPressArticle(page);
-        if (!article.accepted)
-            return;
-        result.title = std::move(article.title);
-        page = std::move(article.body);
+    } else if (type == "WP" && !TakeWordPressArticle(page, result.title)) {
+        return;
     }
     result.yieldsDocument = !platform::TrimSpaces(page).empty();
 }
@@ -132,9 +128,10 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
                              ChainSearch search)
 {
     DocumentText result;
-    // Room for the heading in front, so that adding it does not copy the page again.
+    // Room for the heading in front and for the cleaning's line-break layout, so that neither
+    // copies the page again.
     std::string page;
-    page.reserve(pageText.size() + 256);
+    page.reserve(pageText.size() + 256 + 2 * static_cast<std::size_t>(std::count(pageText.begin(), pageText.end(), '<')));
     page.append(pageText);
     RemoveScriptsAndStyles(page, search);
     TakeTitleAndArticle(page, blogType, result);
@@ -152,6 +149,7 @@ std::int64_t CleanDocument(std::string& document, std::string_view title, bool k
 {
     document = search == ChainSearch::Plain ? CleanHtmlPlain(std::move(document), true, true, keepImages, keepLinks, false)
                                             : CleanHtml(std::move(document), true, true, keepImages, keepLinks, false);
+    document.shrink_to_fit(); // the room the cleaning needed is not kept while the words are counted
     if (!countWords)
         return 0;
     // The words of the tag-free text, less one per space in the title, never below 0.

@@ -52,8 +52,8 @@ bool HoldsLinkStart(std::string_view element, std::string_view from)
 // link start and each begins "<from " (renamed with it): the occurrences are then exactly the
 // matches, each renamed from its own start. Otherwise the rule is followed literally, each
 // whole-html search counted in `read`.
-std::string RenamePass(const std::string& html, const std::vector<Span>& matches, std::string_view from,
-                       std::string_view to, std::uint64_t& read)
+void RenamePass(std::string& html, const std::vector<Span>& matches, std::string_view from, std::string_view to,
+                std::uint64_t& read)
 {
     const std::string_view h = html;
     auto text = [&](const Span& m) { return h.substr(m.start, m.end - m.start); };
@@ -76,16 +76,16 @@ std::string RenamePass(const std::string& html, const std::vector<Span>& matches
             const std::string element(text(m));
             current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
         }
-        return current;
+        html = std::move(current);
+        return;
     }
 
     std::unordered_map<std::string_view, std::size_t> firstListed;
     if (tailsOnly)
         for (std::size_t i = 0; i < matches.size(); ++i)
             firstListed.emplace(text(matches[i]), i);
-    std::string out;
-    out.reserve(html.size());
-    std::size_t copied = 0;
+    std::vector<Span> renamed; // the part of each match that is renamed
+    renamed.reserve(matches.size());
     for (const Span& m : matches) {
         const std::string_view element = text(m);
         std::size_t bestStart = m.start;
@@ -100,12 +100,27 @@ std::string RenamePass(const std::string& html, const std::vector<Span>& matches
                 }
             }
         }
-        out.append(html, copied, bestStart - copied);
-        out += RenamedElement(h.substr(bestStart, m.end - bestStart), from, to);
-        copied = m.end;
+        renamed.push_back({bestStart, m.end});
+    }
+    firstListed = {};
+    if (from.size() == to.size()) {
+        // Names of one length: renamed in place.
+        for (const Span& r : renamed) {
+            const std::string element = RenamedElement(h.substr(r.start, r.end - r.start), from, to);
+            html.replace(r.start, element.size(), element);
+        }
+        return;
+    }
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    for (const Span& r : renamed) {
+        out.append(html, copied, r.start - copied);
+        out += RenamedElement(h.substr(r.start, r.end - r.start), from, to);
+        copied = r.end;
     }
     out.append(html, copied);
-    return out;
+    html = std::move(out);
 }
 
 // The links of `html`, found by the search of their fixed pattern for "a" and "z".
@@ -188,7 +203,7 @@ bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_
         if (!FindLinks(html, from, plainSearch, matches, read) || read > budget)
             return false;
         if (!matches.empty())
-            html = RenamePass(html, matches, from, to, read);
+            RenamePass(html, matches, from, to, read);
         if (read > budget)
             return false;
         if (matches.size() < 2)
