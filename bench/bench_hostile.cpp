@@ -6,6 +6,7 @@
 #include "bench/peak_rss.h"
 #include "extract/clean_html.h"
 #include "extract/page_worker.h"
+#include "tests/extract/reference_chain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,14 +16,7 @@
 
 namespace {
 
-std::string Repeat(std::string_view piece, std::size_t size)
-{
-    std::string s;
-    s.reserve(size + piece.size());
-    while (s.size() < size)
-        s += piece;
-    return s;
-}
+using reference::Repeat;
 
 // `size` bytes of one shape; `wrap` puts them inside a small page.
 std::string Shape(int shape, std::size_t size, bool& wrap)

@@ -171,17 +171,18 @@ private:
     NextByte nextGt_{'>'}, nextLt_{'<'};
 };
 
-// A literal lead, then everything up to the first ">" behind it (<!DOCTYPE[^>]*>).
-class LeadToGtFinder : public StepFinder {
+// A literal lead, then everything up to the first `stop` byte behind it: <!DOCTYPE[^>]*> and
+// the double-quoted attributes, name="[^"]*".
+class LeadToByteFinder : public StepFinder {
 public:
-    explicit LeadToGtFinder(std::string lead) : lead_(std::move(lead)) {}
-    void Prepare(const LiveText&) override { nextGt_.Reset(); }
+    LeadToByteFinder(std::string lead, unsigned char stop) : lead_(std::move(lead)), stop_(stop), next_(stop) {}
+    void Prepare(const LiveText&) override { next_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
         const std::size_t p = t.FindText(lead_, from, before);
         if (p >= before || p >= t.End())
             return false;
-        const std::size_t g = nextGt_(t, t.Match(p, lead_));
+        const std::size_t g = next_(t, t.Match(p, lead_));
         if (g >= t.End())
             return false;
         m = {p, t.Next(g)};
@@ -189,12 +190,13 @@ public:
     }
     std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
     {
-        return BackFrom(t, t.RFind('>', s, floor), lead_.size() + 1, floor);
+        return BackFrom(t, t.RFind(stop_, s, floor), lead_.size() + 1, floor);
     }
 
 private:
     std::string lead_;
-    NextByte nextGt_{'>'};
+    unsigned char stop_;
+    NextByte next_;
 };
 
 // \<head.+\/head\>: from the first "<head" to the last "/head>" behind it; one match at most.
@@ -216,9 +218,23 @@ private:
     std::size_t last_ = npos;
 };
 
+// A step none of whose attempts reads past the first ">" behind its start.
+class WithinTagFinder : public StepFinder {
+public:
+    void Prepare(const LiveText&) override { nextGt_.Reset(); }
+    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
+    {
+        const std::size_t gt = t.RFind('>', s, floor);
+        return gt == npos ? floor : gt;
+    }
+
+protected:
+    NextByte nextGt_{'>'};
+};
+
 // <(|\/)(names)(\s+.*?)?\/?>: a listed name behind "<" or "</", then blanks and the rest of
 // the tag, or "/>" or ">" at once.
-class ElementTagsFinder : public StepFinder {
+class ElementTagsFinder : public WithinTagFinder {
 public:
     explicit ElementTagsFinder(StepFlags f)
         : names_{"script", "object", "applet", "embbed", "frameset", "iframe", "form", "textarea", "input", "button",
@@ -231,7 +247,6 @@ public:
         for (const std::string& n : names_)
             firsts_.has[static_cast<unsigned char>(n[0])] = true;
     }
-    void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
         for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
@@ -267,43 +282,9 @@ public:
         }
         return false;
     }
-    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
-    {
-        // No attempt reads past the first ">" behind its start.
-        const std::size_t gt = t.RFind('>', s, floor);
-        return gt == npos ? floor : gt;
-    }
-
 private:
     std::vector<std::string> names_;
     ByteSet firsts_;
-    NextByte nextGt_{'>'};
-};
-
-// name="[^"]*": the attribute up to the next double quote.
-class QuotedFinder : public StepFinder {
-public:
-    explicit QuotedFinder(std::string_view name) : lead_(std::string(name) + "=\"") {}
-    void Prepare(const LiveText&) override { nextQuote_.Reset(); }
-    bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
-    {
-        const std::size_t p = t.FindText(lead_, from, before);
-        if (p >= before || p >= t.End())
-            return false;
-        const std::size_t q = nextQuote_(t, t.Match(p, lead_));
-        if (q >= t.End())
-            return false;
-        m = {p, t.Next(q)};
-        return true;
-    }
-    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
-    {
-        return BackFrom(t, t.RFind('"', s, floor), lead_.size() + 1, floor);
-    }
-
-private:
-    std::string lead_;
-    NextByte nextQuote_{'"'};
 };
 
 // style='[^"]*': up to the last single quote before the next double quote.
@@ -345,7 +326,7 @@ private:
 
 // \s+class=[^ >]*: a run of blanks, the name, then up to a space or ">". A whole pass over a
 // text without holes looks for the name and then back for its blanks.
-class BareClassFinder : public StepFinder {
+class BareClassFinder : public WithinTagFinder {
 public:
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
@@ -369,12 +350,6 @@ public:
         }
         return false;
     }
-    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
-    {
-        const std::size_t gt = t.RFind('>', s, floor);
-        return gt == npos ? floor : gt;
-    }
-
 private:
     ByteSet stops_{" >"};
 };
@@ -624,7 +599,7 @@ private:
 };
 
 // The keep pattern: "<" or "</", a word that does not begin with a kept name, up to ">".
-class KeepTagsFinder : public StepFinder {
+class KeepTagsFinder : public WithinTagFinder {
 public:
     explicit KeepTagsFinder(StepFlags f)
         : kept_{"h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "p", "ul", "ol", "li", "b", "strong", "em", "i",
@@ -638,7 +613,6 @@ public:
             for (const char* n : {"table", "tbody", "tr", "td", "th"})
                 kept_.emplace_back(n);
     }
-    void Prepare(const LiveText&) override { nextGt_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
         for (std::size_t p = t.Find('<', from, before); p < before && p < t.End(); p = t.Find('<', t.Next(p), before)) {
@@ -655,12 +629,6 @@ public:
         }
         return false;
     }
-    std::size_t ReachBack(const LiveText& t, std::size_t s, std::size_t floor) override
-    {
-        const std::size_t gt = t.RFind('>', s, floor);
-        return gt == npos ? floor : gt;
-    }
-
 private:
     bool Kept(const LiveText& t, std::size_t a) const
     {
@@ -681,7 +649,6 @@ private:
 
     std::vector<std::string> kept_;
     ByteSet word_ = WordBytes();
-    NextByte nextGt_{'>'};
 };
 
 // The attribute step: its alternatives begin with blanks, "<" or "&". Blanks are everywhere in
@@ -945,18 +912,18 @@ std::unique_ptr<StepFinder> MakeFinder(ChainStep step, StepFlags flags)
     switch (step) {
     case ChainStep::Attributes: return std::make_unique<AttributesFinder>();
     case ChainStep::Scripts: return std::make_unique<ScriptsFinder>();
-    case ChainStep::Doctype: return std::make_unique<LeadToGtFinder>("<!DOCTYPE");
+    case ChainStep::Doctype: return std::make_unique<LeadToByteFinder>("<!DOCTYPE", '>');
     case ChainStep::Head: return std::make_unique<HeadFinder>();
     case ChainStep::ElementTags: return std::make_unique<ElementTagsFinder>(flags);
-    case ChainStep::StyleDouble: return std::make_unique<QuotedFinder>("style");
+    case ChainStep::StyleDouble: return std::make_unique<LeadToByteFinder>("style=\"", '"');
     case ChainStep::StyleSingle: return std::make_unique<StyleSingleFinder>();
-    case ChainStep::ClassDouble: return std::make_unique<QuotedFinder>("class");
+    case ChainStep::ClassDouble: return std::make_unique<LeadToByteFinder>("class=\"", '"');
     case ChainStep::ClassBare: return std::make_unique<BareClassFinder>();
-    case ChainStep::IdDouble: return std::make_unique<QuotedFinder>("id");
-    case ChainStep::UrlDouble: return std::make_unique<QuotedFinder>("url");
-    case ChainStep::HrefDouble: return std::make_unique<QuotedFinder>("href");
-    case ChainStep::TargetDouble: return std::make_unique<QuotedFinder>("target");
-    case ChainStep::RelDouble: return std::make_unique<QuotedFinder>("rel");
+    case ChainStep::IdDouble: return std::make_unique<LeadToByteFinder>("id=\"", '"');
+    case ChainStep::UrlDouble: return std::make_unique<LeadToByteFinder>("url=\"", '"');
+    case ChainStep::HrefDouble: return std::make_unique<LeadToByteFinder>("href=\"", '"');
+    case ChainStep::TargetDouble: return std::make_unique<LeadToByteFinder>("target=\"", '"');
+    case ChainStep::RelDouble: return std::make_unique<LeadToByteFinder>("rel=\"", '"');
     case ChainStep::EmptyElement: return std::make_unique<EmptyElementFinder>();
     case ChainStep::Comment: return std::make_unique<CommentFinder>();
     case ChainStep::ScriptOrStyle: return std::make_unique<ScriptOrStyleFinder>();

@@ -5,31 +5,13 @@
 #include "extract/chain_patterns.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
+#include "tests/extract/reference_chain.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::optional<std::string> PlainLoop(std::string text, const platform::Regex& re)
-{
-    for (;;) {
-        bool failed = false;
-        std::string next;
-        const std::size_t count = platform::RegexReplaceAllTo(re, text, "", next, &failed);
-        if (failed)
-            return std::nullopt;
-        if (count > 0)
-            text = std::move(next);
-        if (count < 2)
-            return text;
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -62,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         return 0;
     }
-    const std::optional<std::string> want = PlainLoop(text, plain);
+    const std::optional<std::string> want = reference::PlainRemovalLoop(text, plain);
     if (!want)
         return 0;
     std::string got = text;

@@ -100,22 +100,6 @@ std::optional<std::vector<extract::Span>> PlainMatches(const std::string& text, 
     return out;
 }
 
-// The replace loop with the plain search, or nothing when PCRE2 gave up.
-std::optional<std::string> PlainLoop(std::string text, const platform::Regex& re)
-{
-    for (;;) {
-        bool failed = false;
-        std::string next;
-        const std::size_t count = platform::RegexReplaceAllTo(re, text, "", next, &failed);
-        if (failed)
-            return std::nullopt;
-        if (count > 0)
-            text = std::move(next);
-        if (count < 2)
-            return text;
-    }
-}
-
 std::string Removed(std::string text, ChainStep step, StepFlags flags)
 {
     EXPECT_TRUE(extract::RemovePasses(text, step, flags, extract::StepWork(text.size())));
@@ -173,7 +157,7 @@ TEST(ChainPatterns, AllPassesEndWhereThePlainLoopEnds)
                     nest = left + nest + right;
                 text = nest + text + nest;
             }
-            const auto want = PlainLoop(text, plain);
+            const auto want = reference::PlainRemovalLoop(text, plain);
             if (!want)
                 continue;
             ++compared;
@@ -216,7 +200,7 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
                 nest = n.open + nest + n.close;
             for (const std::string& text : {nest + nest, "pad " + nest + std::string(300, 'x') + nest + " end",
                                             nest + "<p>" + nest + "</p>" + nest})
-                ASSERT_EQ(Removed(text, n.step, {}), PlainLoop(text, plain)) << p.text << " depth " << depth;
+                ASSERT_EQ(Removed(text, n.step, {}), reference::PlainRemovalLoop(text, plain)) << p.text << " depth " << depth;
         }
     }
 }

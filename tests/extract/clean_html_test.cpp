@@ -229,14 +229,6 @@ TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
     }
 }
 
-std::string Repeat(std::string_view piece, std::size_t size)
-{
-    std::string s;
-    s.reserve(size + piece.size());
-    while (s.size() < size)
-        s += piece;
-    return s;
-}
 
 // Links whose text holds the closing tag of the name they are given while the keep pattern
 // runs: renaming followed the rule literally, one whole-html search per link, and past its
@@ -260,7 +252,7 @@ TEST(CleanHtml, LinksWhoseTextHoldsTheTemporaryClosingTagAllStay)
 // went past the passes' budget from a few KB and left the empty tags in place.
 TEST(CleanHtml, TwoNestsOfEmptyTagsGoWhole)
 {
-    const std::string nest = Repeat("<b>", 3 * 300) + Repeat("</b>", 4 * 300);
+    const std::string nest = reference::Repeat("<b>", 3 * 300) + reference::Repeat("</b>", 4 * 300);
     const std::string html = "<p>" + std::string(20'000, 'x') + "</p>" + nest + nest + "<p>end</p>";
     const std::string got = CleanHtml(html, true, true, false, false, false);
     EXPECT_EQ(got, reference::CleanHtml(html, true, true, false, false, false));
@@ -277,7 +269,7 @@ TEST(CleanHtml, LargeUnclosedMarkupLosesItsTagsLikeSmall)
     for (const auto& [lead, piece] : shapes) {
         auto page = [&](std::size_t size) {
             return "<html><head><title>T</title></head><body><p>Intro <b>text</b></p>" + std::string(lead) +
-                   Repeat(*piece ? piece : lead, size) + "><p>End</p></body></html>";
+                   reference::Repeat(*piece ? piece : lead, size) + "><p>End</p></body></html>";
         };
         const std::string small = CleanHtml(page(40'000), false, true, false, false, false);
         ASSERT_EQ(small, reference::CleanHtml(page(40'000), false, true, false, false, false)) << lead;

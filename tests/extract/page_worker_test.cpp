@@ -9,6 +9,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/extract/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -277,42 +278,34 @@ TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsGivesNoDocument)
               std::string(250, 'x') + ".html");
 }
 
-std::string Repeat(std::string_view piece, std::size_t size)
-{
-    std::string s;
-    s.reserve(size + piece.size());
-    while (s.size() < size)
-        s += piece;
-    return s;
-}
 
-// A closed script, then an unclosed one followed by millions of short tags: the script step
-// gave up on the one long attempt and the first script's code reached the document (its "<"
-// keeps it from the cleaning's own script step).
-TEST_F(PageWorkerTest, ScriptCodeNeverReachesTheDocument)
+// Large pages whose steps gave up: a closed script, then an unclosed one followed by millions
+// of short tags (the first script's code reached the document; its "<" keeps it from the
+// cleaning's own script step), and an ordinary page with one head and more than 10 MB of
+// paragraphs (the head step gave up and the title appeared again in the body).
+TEST_F(PageWorkerTest, LargePagesLoseTheirScriptsAndTheirHead)
 {
-    core::CrawlJob.BlogType = "Blogger";
-    const std::string page = "<p>Intro words</p><script>if (a<b) secretCode();</script><p>More</p><script>" +
-                             Repeat("<i>", 8'000'000) + "</p>";
-    const PageWorkerSlot slot = Process("http://blog.example/post/", page);
-    ASSERT_EQ(slot.DocName, "post.html");
-    const std::string document = Document("post.html");
-    EXPECT_EQ(document.find("secretCode"), std::string::npos);
-    EXPECT_TRUE(document.starts_with("<h1>WITHOUT TITLE</h1>\n<p>Intro words</p>\n<p>More</p>\n")) << document.substr(0, 80);
-}
-
-// An ordinary page: one head, then more than 10 MB of paragraphs. The head step gave up and
-// the title appeared a second time in the body.
-TEST_F(PageWorkerTest, TheHeadOfALargePageGoes)
-{
-    core::CrawlJob.BlogType = "DESCONOCIDO";
-    const std::string page = "<html><head><title>Only Title</title></head><body>" +
-                             Repeat("<p>plain paragraph text</p>", 12'000'000) + "</body></html>";
-    const PageWorkerSlot slot = Process("http://blog.example/big/", page);
-    ASSERT_EQ(slot.DocName, "big.html");
-    const std::string document = Document("big.html");
-    EXPECT_EQ(document.substr(0, 20), "<h1>Only Title</h1>\n");
-    EXPECT_EQ(document.find("Only Title", 5), std::string::npos);
+    struct Row {
+        std::string type, page, start, absentBehindIt;
+    };
+    const Row rows[] = {
+        {"Blogger",
+         "<p>Intro words</p><script>if (a<b) secretCode();</script><p>More</p><script>" +
+             reference::Repeat("<i>", 8'000'000) + "</p>",
+         "<h1>WITHOUT TITLE</h1>\n<p>Intro words</p>\n<p>More</p>\n", "secretCode"},
+        {"DESCONOCIDO",
+         "<html><head><title>Only Title</title></head><body>" +
+             reference::Repeat("<p>plain paragraph text</p>", 12'000'000) + "</body></html>",
+         "<h1>Only Title</h1>\n", "Only Title"},
+    };
+    for (const Row& row : rows) {
+        core::CrawlJob.BlogType = row.type;
+        const PageWorkerSlot slot = Process("http://blog.example/big/", row.page);
+        ASSERT_EQ(slot.DocName, "big.html") << row.type;
+        const std::string document = Document("big.html");
+        EXPECT_TRUE(document.starts_with(row.start)) << document.substr(0, 80);
+        EXPECT_EQ(document.find(row.absentBehindIt, row.start.size()), std::string::npos) << row.type;
+    }
 }
 
 // 4 MB of an unclosed comment or of one endless tag: where the tag-free text still held the
@@ -321,8 +314,8 @@ TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
 {
     core::CrawlJob.BlogType = "Blogger";
     core::CrawlJob.MinWords = 50;
-    for (const std::string& middle : {Repeat("<!-- x ", 4'000'000), "<div " + Repeat("a=b ", 4'000'000) + ">",
-                                      Repeat("<p title=\"a> ", 4'000'000)}) {
+    for (const std::string& middle : {reference::Repeat("<!-- x ", 4'000'000), "<div " + reference::Repeat("a=b ", 4'000'000) + ">",
+                                      reference::Repeat("<p title=\"a> ", 4'000'000)}) {
         const PageWorkerSlot slot = Process("http://blog.example/few/", "<p>just a few words here</p>" + middle +
                                                                             "<p>End</p>");
         EXPECT_EQ(slot.DocName, "") << middle.substr(0, 20);
@@ -331,7 +324,7 @@ TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
     // The same words with the minimum met are counted as such: 6 and the untitled title's 2,
     // less its 1 space.
     core::CrawlJob.MinWords = 7;
-    Process("http://blog.example/few/", "<p>just a few words here</p>" + Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
+    Process("http://blog.example/few/", "<p>just a few words here</p>" + reference::Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
     ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
     EXPECT_EQ(core::CrawlJob.Results[0].numPalabras, 7);
 }
