@@ -1,6 +1,7 @@
 // Whole crawls: GNU Wget alone, then the same site through RunCrawl from the first request to
 // the last document (the program's default options: WordPress type, images saved, links kept,
-// at least 300 words), and a crawl of one page just under the 60 MiB limit for memory.
+// at least 300 words), and, for memory, a crawl of one page just under the 60 MiB limit and
+// one of ten pages whose images never end.
 //
 // A crawl cannot be faster than the pauses it is built with; their sum is the floor that a run
 // is measured against. On the crawl thread, serially: 10 ms per record added; per page given a
@@ -283,9 +284,13 @@ struct CrawlFigures {
     std::int64_t added = 0, workers = 0, documents = 0, images = 0, unsaved = 0;
 };
 
-CrawlFigures RunOneCrawl(const std::string& url)
+CrawlFigures RunOneCrawl(const std::string& url, bool wholePages = false)
 {
     FillCrawlJobWithDefaults();
+    if (wholePages) { // every page a document, as the "DESCONOCIDO" blog type without a minimum
+        core::CrawlJob.BlogType = "DESCONOCIDO";
+        core::CrawlJob.MinWords = 0;
+    }
     CountWorkers();
     const double cpuBefore = ProcessCpuSeconds();
     const std::int64_t start = platform::MonotonicMs();
@@ -403,6 +408,51 @@ void BM_CrawlOfA60MiBPage(benchmark::State& state)
 }
 
 BENCHMARK(BM_CrawlOfA60MiBPage)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// Ten pages, each showing an image that never ends: ten workers fetch one each at the same
+// time, every one up to the reply limit (100 MiB), and no image is saved. The peak resident
+// memory of the process, which must not grow with the images.
+void BM_CrawlOfTenEndlessImages(benchmark::State& state)
+{
+    PrepareProgramFolder();
+    static const std::string folder = core::ProgramDir + "endless-site/";
+    std::filesystem::create_directories(folder);
+    static TestServer server({"--files", folder});
+    if (server.url.empty()) {
+        state.SkipWithError("test server did not start");
+        return;
+    }
+    std::string links;
+    for (int page = 0; page < 10; ++page) {
+        const std::string name = "page-" + std::to_string(page) + ".html";
+        links += "<a href=\"" + name + "\">" + name + "</a> ";
+        platform::WriteTextFile(folder + name, "<html><head><title>Page " + std::to_string(page) +
+                                                   "</title></head><body><p>A page.</p><img src=\"" + server.url +
+                                                   "raw/endless/0?endless-" + std::to_string(page) + ".jpg\"></body></html>");
+    }
+    platform::WriteTextFile(folder + "index.html", "<html><head><title>Pages</title></head><body><p>" + links +
+                                                       "</p></body></html>");
+    std::vector<double> before, peaks, times;
+    std::int64_t documents = 0, images = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < Runs(); ++run) {
+            ResetPeakResident();
+            before.push_back(PeakResidentMiB());
+            const CrawlFigures f = RunOneCrawl(server.url + "index.html", true);
+            peaks.push_back(PeakResidentMiB());
+            times.push_back(f.seconds);
+            documents = f.documents;
+            images = f.images;
+        }
+    }
+    state.counters["documents"] = static_cast<double>(documents);
+    state.counters["images"] = static_cast<double>(images);
+    state.counters["resident_before_mib"] = Median(before);
+    state.counters["peak_resident_mib"] = Median(peaks);
+    state.counters["runcrawl_s"] = Median(times);
+}
+
+BENCHMARK(BM_CrawlOfTenEndlessImages)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/crawl_job.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
+#include "platform/utf8.h"
 
 #include <chrono>
 #include <thread>
@@ -15,6 +16,31 @@ std::string LogLineText(std::string_view text, bool withTime)
     if (withTime)
         line = platform::FormatDate("[%hh:%ii:%ss]: ", platform::LocalDateNow());
     line += text;
+    return line;
+}
+
+std::string OneLineText(std::string_view text)
+{
+    const std::string valid = platform::RepairUtf8(text);
+    const std::string_view in = valid;
+    std::string line;
+    line.reserve(in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        std::size_t width = 0;
+        if (c < 0x20 || c == 0x7F)
+            width = 1;
+        else if (in.substr(i, 2) >= "\xC2\x80" && in.substr(i, 2) <= "\xC2\x9F") // U+0080 to U+009F
+            width = 2;
+        else if (in.substr(i, 3) == "\xE2\x80\xA8" || in.substr(i, 3) == "\xE2\x80\xA9") // U+2028, U+2029
+            width = 3;
+        if (width > 0) {
+            line += ' ';
+            i += width;
+        } else {
+            line += in[i++];
+        }
+    }
     return line;
 }
 

@@ -19,6 +19,10 @@ inline constexpr int StatusBarGadget = 21; // the container of 22 and 23
 // The line as written: "[hh:mm:ss]: " + text when withTime, else the text alone.
 std::string LogLineText(std::string_view text, bool withTime);
 
+// Text from outside (a site, the downloader) made fit for one log line: valid UTF-8, and
+// every control character and line or paragraph separator turned into a space.
+std::string OneLineText(std::string_view text);
+
 // Puts the line on top of the log view (when CrawlJob.LogGadget is set) and, when toFile is
 // set and the log file is open, appends it with CR LF. Without noWait it then pauses 6 ms.
 void WriteLog(std::string_view text, bool withTime, bool toFile, bool noWait);

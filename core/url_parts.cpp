@@ -2,6 +2,8 @@
 
 #include "platform/utf8.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -39,7 +41,14 @@ UrlParts SplitUrl(std::string_view url)
         hostStart = at + 1;
     }
 
-    const std::size_t hostEnd = FoundOrEnd(rest.find_first_of(":/?", hostStart), rest);
+    std::size_t hostEnd = FoundOrEnd(rest.find_first_of(":/?", hostStart), rest);
+    // An IPv6 address: its colons are not the port's.
+    if (rest.substr(hostStart).starts_with('[')) {
+        const std::size_t close = rest.find(']', hostStart);
+        const std::size_t after = close == std::string_view::npos ? close : close + 1;
+        if (close < authorityEnd && (after == rest.size() || rest.find_first_of(":/?", after) == after))
+            hostEnd = after;
+    }
     parts.host = rest.substr(hostStart, hostEnd - hostStart);
 
     std::size_t afterAuthority = hostEnd;
@@ -64,6 +73,16 @@ std::string GetUrlHost(std::string_view url)
 std::string GetUrlPath(std::string_view url)
 {
     return std::string(SplitUrl(url).path);
+}
+
+std::string HostFileName(std::string_view url)
+{
+    std::string host(SplitUrl(url).host);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        std::replace(host.begin(), host.end(), ':', '-');
+    }
+    return host;
 }
 
 bool HasWebScheme(std::string_view url)

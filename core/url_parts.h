@@ -7,7 +7,10 @@
 //   scheme  the text before the first "://" (empty without one; then host, port and path
 //           are empty too)
 //   user    behind the "://", up to an at sign that comes before the first "/" or "?"
-//   host    behind that at sign (or the "://"), up to the first ":", "/" or "?"
+//   host    behind that at sign (or the "://"), up to the first ":", "/" or "?"; a host that
+//           begins with "[" (an IPv6 address) runs to the first "]", brackets included, when
+//           that "]" comes before the first "/" or "?" and the text goes on with ":", "/",
+//           "?" or ends there
 //   port    when the host ends at ":", the text up to the next "/" or "?"
 //   path    only when a "/" ends the host or port: the text behind it up to the next "?"
 //   query   the text behind the first "?" of the whole URL, up to the first "#"
@@ -35,6 +38,11 @@ UrlParts SplitUrl(std::string_view url);
 std::string GetUrlHost(std::string_view url);
 // The path without its leading "/"; a "#" part stays in it.
 std::string GetUrlPath(std::string_view url);
+
+// The host as it names the site folder, the log file and the workbook: as written, but an
+// IPv6 address loses its brackets and its colons become "-" ("[::1]" gives "--1"), as a file
+// name cannot hold a colon everywhere the folder may be copied to.
+std::string HostFileName(std::string_view url);
 
 // Whether the URL begins with "http://" or "https://", in any letter case: the only addresses
 // the program crawls or hands to a download tool (anything else, an option such as "-o" or

@@ -8,6 +8,7 @@
 #include "crawl/crawl_params.h"
 #include "crawl/crawl_thread.h"
 #include "crawl/downloader_log.h"
+#include "crawl/start_page.h"
 #include "crawl/url_canonical.h"
 #include "export/spreadsheet_export.h"
 #include "extract/dispatcher.h"
@@ -50,12 +51,13 @@ void WaitOneEvent(const platform::Thread& crawlThread)
 
 // Runs the crawl thread and keeps the window alive until it has ended: the counters line is
 // refreshed and one window event handled per turn (bound handlers run, others are dropped).
-void RunCrawlThreadAndWait(CrawlParams& params)
+// False when the thread could not be started: it counts as ended.
+bool RunCrawlThreadAndWait(CrawlParams& params, EarlierResults& earlier)
 {
     core::MainWaiting = 1;
     platform::Thread crawlThread;
-    // A thread that cannot start counts as ended.
-    if (crawlThread.Start([&params] { CrawlThread(params); })) {
+    const bool started = crawlThread.Start([&params, &earlier] { CrawlThread(params, earlier); });
+    if (started) {
         while (crawlThread.IsRunning()) {
             core::UpdateCounters();
             WaitOneEvent(crawlThread);
@@ -63,6 +65,7 @@ void RunCrawlThreadAndWait(CrawlParams& params)
         crawlThread.Wait();
     }
     core::MainWaiting = 0;
+    return started;
 }
 
 // After the crawl thread: passes over the page workers until none runs, each finished one
@@ -123,7 +126,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     if (sitesFolder.empty() || sitesFolder.back() != '/')
         sitesFolder += '/';
 
-    const std::string host = core::GetUrlHost(startUrl);
+    const std::string host = core::HostFileName(startUrl);
     if (!IsUsableSiteFolderName(host)) {
         core::WriteLog("[ERROR] The host '" + host + "' cannot name a site folder", true, false, false);
         FreeDownloaderPatterns();
@@ -160,14 +163,17 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     params.SaveResults = core::CrawlJob.SaveResults;
     params.OutputDir = core::SiteDir;
 
-    platform::DeleteFilesIn(core::SiteDir, logPath);
-    platform::DeleteFilesIn(core::ImagesDir, logPath);
+    // Emptied by the crawl thread once the downloader has saved the start page; until then a
+    // crawl that cannot reach the site has deleted nothing.
+    EarlierResults earlier = ListEarlierResults(core::SiteDir, core::ImagesDir, logPath);
 
-    RunCrawlThreadAndWait(params);
+    if (!RunCrawlThreadAndWait(params, earlier))
+        core::WriteLog("[ERROR] The start page could not be downloaded: the crawl thread could not be started",
+                       true, true, false);
 
     WaitForPageWorkers();
 
-    if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0)
+    if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0 && earlier.startPageSaved)
         WriteSpreadsheet(startUrl);
 
     core::WriteLog(" ", false, true, false);

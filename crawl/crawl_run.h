@@ -22,8 +22,8 @@ std::string GetBaseUrl(std::string_view url);
 // The elapsed time of a run: whole days, then "d%hhh%iim%sss", a leading "0d" removed.
 std::string ElapsedText(std::int64_t seconds);
 
-// True when the host can name a folder directly below the sites folder: not empty, not made
-// only of dots and spaces, no path separator in it.
+// True when the host, as core::HostFileName gives it, can name a folder directly below the
+// sites folder: not empty, not made only of dots and spaces, no path separator in it.
 bool IsUsableSiteFolderName(std::string_view host);
 
 } // namespace crawl

@@ -42,13 +42,23 @@ void RunLinkCheckPass(CrawlParams& params, std::vector<core::STRDatosURL>& list)
 
 } // namespace
 
-void CrawlThread(CrawlParams& params)
+void CrawlThread(CrawlParams& params, EarlierResults& earlier)
 {
     EndStrayDownloaders();
     std::vector<core::STRDatosURL> list;
     params.UserAgent = CrawlUserAgent;
-    RunDownloader(params, BuildMainPassArguments(params, core::UrlFilterText), list);
+    StartPageWatch startPage;
+    startPage.onSaved = [&earlier] {
+        DeleteEarlierResults(earlier);
+        earlier.startPageSaved = true;
+    };
+    RunDownloader(params, BuildMainPassArguments(params, core::UrlFilterText), list, &startPage);
     EndStrayDownloaders();
+    if (!earlier.startPageSaved) {
+        const bool cancelled = core::CrawlJob.CancelAll != 0 || core::CrawlJob.CancelNew != 0;
+        core::WriteLog("[ERROR] The start page could not be downloaded: " + StartPageFailure(startPage, cancelled),
+                       true, true, false);
+    }
 
     if (core::CrawlJob.KeepBaseUrl != 0 && core::CrawlJob.CheckOutsideBase == 1)
         RunLinkCheckPass(params, list);

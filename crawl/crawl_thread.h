@@ -3,10 +3,14 @@
 // sorted, de-duplicated, filtered and handed on page by page.
 #include "core/crawl_job.h"
 #include "crawl/crawl_params.h"
+#include "crawl/start_page.h"
 
 namespace crawl {
 
-// The body of the crawl thread; `params` belongs to the crawl run and outlives the thread.
-void CrawlThread(CrawlParams& params);
+// The body of the crawl thread; `params` and `earlier` belong to the crawl run and outlive
+// the thread. The earlier results are deleted as soon as the downloader has saved the start
+// page; when it could not, they stay, an "[ERROR] " line tells why, and
+// earlier.startPageSaved stays false.
+void CrawlThread(CrawlParams& params, EarlierResults& earlier);
 
 } // namespace crawl

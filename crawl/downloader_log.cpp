@@ -11,8 +11,9 @@ platform::Regex ContentTypePattern;
 
 namespace {
 
+// An IPv6 address in brackets may follow the "://" (the downloader writes it so).
 constexpr std::string_view UrlPatternText =
-    R"((?:(?:https?|ftp|file):\/\/|www\.|ftp\.)(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[-A-Z0-9+&@#\/%=~_|$?!:,.])*(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[A-Z0-9+&@#\/%=~_|$]))";
+    R"((?:(?:https?|ftp|file):\/\/(?:\[[-0-9A-Z:.%_~]+\])?|www\.|ftp\.)(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[-A-Z0-9+&@#\/%=~_|$?!:,.])*(?:\([-A-Z0-9+&@#\/%=~_|$?!:,.]*\)|[A-Z0-9+&@#\/%=~_|$]))";
 // The path between the quotes is read as the downloader writes it: a quote inside it stands
 // escaped ("\\'"), so the first quote that is not escaped closes it.
 constexpr std::string_view SavedFilePatternText = R"(\s-\s'(?P<fichero>((?:[^'\\]|\\.)*))'\ssaved)";
@@ -190,6 +191,16 @@ std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t
             return *at;
     }
     return std::string_view::npos;
+}
+
+bool IsRequestLineStart(std::string_view line)
+{
+    return MatchesShape(line, 0, RequestShape);
+}
+
+bool IsSavedFileLine(std::string_view line)
+{
+    return MatchesShape(line, 0, CompletionShape) && line.find("' saved [") != std::string_view::npos;
 }
 
 std::string UnescapeDownloaderPath(std::string_view quoted)

@@ -33,6 +33,13 @@ std::string FindSavedFileName(std::string_view text);
 std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
                             std::size_t from = 0);
 
+// Whether one line of the log (its line break removed) opens with the date and time of one of
+// the downloader's request lines ("--", date and time, "--", two spaces), or is one of its
+// completion lines of a saved file (date, time, the rate in brackets, then the quoted path
+// and " saved ["). Both count only where a line of the log begins.
+bool IsRequestLineStart(std::string_view line);
+bool IsSavedFileLine(std::string_view line);
+
 // A path as the downloader quotes it in its log, its escapes undone: "\\", "\'", the other C
 // escapes it writes ("\t", "\n" ...) and octal byte values ("caf\303\251" is "café" in
 // UTF-8). A backslash before anything else stays as it is.

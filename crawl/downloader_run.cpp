@@ -88,7 +88,7 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
 }
 
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
-                   std::vector<core::STRDatosURL>& list)
+                   std::vector<core::STRDatosURL>& list, StartPageWatch* startPage)
 {
     std::vector<std::string> argv;
     argv.reserve(arguments.size() + 1);
@@ -112,6 +112,8 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
                 break;
             readAny = true;
             waiting -= std::min(waiting, bytes.size());
+            if (startPage != nullptr)
+                WatchStartPage(*startPage, bytes);
             FeedDownloaderLog(parser, bytes, params.SaveResults != 0, onPage);
         }
         const bool cancelAll = core::CrawlJob.CancelAll != 0;

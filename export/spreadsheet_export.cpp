@@ -119,7 +119,7 @@ bool SaveAndReleaseWorkbook(ExportBook& book)
 
 std::string ExportToSpreadsheet(const std::string& siteDir, const std::string& startUrl, int statusGadget)
 {
-    const std::string fileName = core::GetUrlHost(startUrl) + "." + SpreadsheetExt;
+    const std::string fileName = core::HostFileName(startUrl) + "." + SpreadsheetExt;
     if (!WaitUntilNotInUse(fileName))
         return "[ERROR] FILE WAS IN USE, NO NEW EXCEL FILE HAS BEEN SAVED";
 

@@ -1,10 +1,13 @@
 #include "extract/image_download.h"
 
+#include "core/url_parts.h"
+#include "extract/long_file_name.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -24,7 +27,6 @@ constexpr int CreateTries = 2;
 constexpr auto CreateRetryWait = 300ms;
 constexpr auto FailedImageWait = 200ms;
 constexpr auto FailedImagePause = 10ms;
-constexpr std::size_t MaxFileNameBytes = 255;
 
 struct Patterns {
     platform::Regex tag{R"(<img([\w\W]+?)\/?>)", platform::RegexCaseless | platform::RegexNewlineAnyCrlf};
@@ -57,11 +59,17 @@ bool FetchInto(const std::string& address, const std::string& path)
 {
     if (NameExists(path))
         return true;
-    const platform::HttpResponse reply = platform::HttpGet(PercentEncodeImageAddress(address));
-    if (!reply.completed || reply.status != 200 || reply.body.empty() || NameExists(path))
+    // The body goes to a file of its own in the image folder as it arrives (ten workers with
+    // large images would otherwise hold them all in memory), and takes the image's name only
+    // when it is whole.
+    platform::SiblingTempFile body(path);
+    if (!body.Valid())
+        return false;
+    const platform::HttpFileResult reply = platform::HttpGetInto(PercentEncodeImageAddress(address), body);
+    if (!reply.completed || reply.status != 200 || reply.bytes == 0 || NameExists(path))
         return false;
     for (int attempt = 0; attempt < CreateTries; ++attempt) {
-        if (platform::WriteNewFile(path, reply.body))
+        if (platform::CreateTargetOrCopy(body))
             return true;
         std::this_thread::sleep_for(CreateRetryWait);
     }
@@ -77,7 +85,8 @@ std::string SaveImage(std::string_view address, const std::string& folder, std::
     const std::string name(slash == std::string_view::npos ? address : address.substr(slash + 1));
     const std::string request = address.starts_with('/') ? std::string(siteRoot) + std::string(address)
                                                          : std::string(address);
-    const bool usable = IsPlainFileName(name);
+    // An address without a scheme is not requested: the HTTP client would guess a host for it.
+    const bool usable = IsPlainFileName(name) && core::HasWebScheme(request);
     const std::string path = folder + name;
     if (usable && FetchInto(request, path))
         return name;
@@ -119,12 +128,19 @@ std::string WithFinalSlash(std::string text)
 std::string PercentEncodeImageAddress(std::string_view address)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
+    // The brackets of an IPv6 host stay: they are part of the address, not of a name.
+    const std::size_t scheme = address.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? address.size() : scheme + 3;
+    const std::size_t hostEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
     std::string encoded;
     encoded.reserve(address.size());
-    for (const char ch : address) {
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const char ch = address[i];
         const auto c = static_cast<unsigned char>(ch);
+        const bool inHost = i >= hostStart && i < hostEnd;
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          (c != 0 && std::strchr("!#$&'()*,-./:;=?@_~", c) != nullptr);
+                          (c != 0 && std::strchr("!#$&'()*,-./:;=?@_~", c) != nullptr) ||
+                          (inHost && (c == '[' || c == ']'));
         if (keep) {
             encoded += ch;
         } else {

@@ -11,13 +11,15 @@ namespace extract {
 // Returns the list of saved images (relative prefix + file name + LF each, or "[NOIMAGENES]"
 // when none was saved), "[FINIMAGENES]", then the html with every image tag whose image was
 // saved replaced by <img src="prefix+name"> (left as it is when keepTags is true). An address
-// that begins with "/" is fetched below siteRoot. Failures are not reported: the tag keeps its
-// remote address.
+// that begins with "/" is fetched below siteRoot. Only an address that then begins with
+// "http://" or "https://" (any case) is requested; any other fails. Failures are not
+// reported: the tag keeps its remote address.
 std::string DownloadImages(std::string_view html, std::string imageFolder, std::string relativePrefix,
                            std::string_view siteRoot, bool keepTags);
 
 // The address as requested: ASCII letters, digits and ! # $ & ' ( ) * , - . / : ; = ? @ _ ~
-// stay, every other byte becomes "%" and two upper-case hexadecimal digits ("%" too).
+// stay, and the brackets of an IPv6 host; every other byte becomes "%" and two upper-case
+// hexadecimal digits ("%" too).
 std::string PercentEncodeImageAddress(std::string_view address);
 
 // Whether the name can be used as a file of the image folder: not empty, not "." or "..", no

@@ -7,6 +7,7 @@
 #include "extract/clean_html.h"
 #include "extract/document_file.h"
 #include "extract/image_download.h"
+#include "extract/long_file_name.h"
 #include "extract/regex_replace.h"
 #include "extract/text_helpers.h"
 #include "extract/wordpress.h"
@@ -191,7 +192,7 @@ std::string DocumentName(std::string_view url)
     std::replace(name.begin(), name.end(), '/', '-');
     if (name.size() < 5 || platform::AsciiLower(std::string_view(name).substr(name.size() - 5)) != ".html")
         name += ".html";
-    return name;
+    return FitFileNameLength(std::move(name));
 }
 
 void ProcessPage(PageWorkerSlot& slot)

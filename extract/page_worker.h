@@ -43,7 +43,8 @@ std::optional<std::string> ReadPageFile(const std::string& path);
 
 // The document's file name for a page URL: the URL's path (behind the first "/" after "://",
 // up to the first "?") without one final "/", "$_PaginaInicial.html" when that is blank, every
-// "/" turned into "-" and ".html" appended unless it ends so in any letter case.
+// "/" turned into "-" and ".html" appended unless it ends so in any letter case; a name over
+// 255 bytes is shortened by FitFileNameLength.
 std::string DocumentName(std::string_view url);
 
 } // namespace extract

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/descriptor.h"
 #include "platform/output_file.h"
 #include "platform/sibling_temp_file.h"
 #include "platform/utf8.h"
@@ -16,15 +17,6 @@ namespace platform {
 namespace {
 
 bool StatPath(std::string_view path, struct stat& st) { return ::stat(std::string(path).c_str(), &st) == 0; }
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 } // namespace
 

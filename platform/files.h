@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,19 @@ bool DeleteFile(std::string_view path);
 // Deletes every file directly in the folder, except the file `keep` names (when given);
 // sub-folders and their contents stay. Returns the number deleted; failures are skipped.
 std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep = {});
+
+// A file found directly in a folder: its name, and the identity of what that name led to.
+struct FolderFile {
+    std::string name;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+// The entries directly in the folder that DeleteFilesIn would delete now (everything but
+// folders, and but the file `keep` names), for deleting exactly those later.
+std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view keep = {});
+// Deletes each listed file whose name still leads to the same file: a file made since under
+// the same name stays. Returns the number deleted; failures are skipped.
+std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderFile>& files);
 
 // No limit on the size of a file read.
 inline constexpr std::int64_t AnySize = -1;

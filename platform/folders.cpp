@@ -41,24 +41,44 @@ bool CreateDirectoryTree(std::string_view path) {
     return FolderExists(path);
 }
 
-std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep) {
+std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view keep) {
+    std::vector<FolderFile> files;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(std::string(folder).c_str()), ::closedir);
     if (!dir)
-        return 0;
+        return files;
     struct stat kept {};
     const bool haveKeep = !keep.empty() && ::stat(std::string(keep).c_str(), &kept) == 0;
     const int dirFd = ::dirfd(dir.get());
-    std::size_t deleted = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         struct stat st {};
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
             continue;
         if (haveKeep && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino)
             continue;
-        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+        files.push_back({entry->d_name, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
+    return files;
+}
+
+std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderFile>& files) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(std::string(folder).c_str()), ::closedir);
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir.get());
+    std::size_t deleted = 0;
+    for (const FolderFile& file : files) {
+        struct stat st {};
+        if (::fstatat(dirFd, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_dev) != file.device || static_cast<std::uint64_t>(st.st_ino) != file.inode)
+            continue;
+        if (::unlinkat(dirFd, file.name.c_str(), 0) == 0)
             ++deleted;
     }
     return deleted;
+}
+
+std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep) {
+    return DeleteListedFiles(folder, ListFilesIn(folder, keep));
 }
 
 std::string ProgramDirectory() {

@@ -191,10 +191,9 @@ bool ImageGadget(int gadget, int x, int y, int w, int h, int image)
         h = picture->height();
     }
     return Place(gadget, GadgetKind::Image, x, y, w, h, [&](QWidget* parent) {
-        auto* label = new ClickLabel(gadget, parent);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* label = new PictureLabel(gadget, parent);
         if (picture != nullptr)
-            label->setPixmap(QPixmap::fromImage(*picture));
+            label->SetPicture(QPixmap::fromImage(*picture));
         return label;
     });
 }

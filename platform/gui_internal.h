@@ -134,4 +134,7 @@ QString DisplayedText(const QString& text, Qt::TextFormat format);
 // The image with that number, or nullptr.
 const QImage* ImageByNumber(int image);
 
+// The classic look: Qt's "Windows" style, with disabled text drawn once, in its colour.
+std::unique_ptr<QStyle> MakeClassicStyle();
+
 } // namespace platform::gui_detail

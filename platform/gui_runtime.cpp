@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include <atomic>
 #include <deque>
@@ -124,7 +123,7 @@ void InitGuiRuntime(int& argc, char** argv)
     // Constantia has no metric-compatible free font; the system's choice (a wide serif) makes
     // captions sized for it wrap, while a Times-like serif keeps them within their controls.
     QFont::insertSubstitution(QStringLiteral("Constantia"), QStringLiteral("Liberation Serif"));
-    rt.classicStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
+    rt.classicStyle = MakeClassicStyle();
     Runner() = new CallRunner;
 }
 

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QFont>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -23,6 +25,16 @@ void SetRoles(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
     widget->setPalette(palette);
 }
 
+// The same for an enabled control only: disabled, it keeps the system's grey text.
+void SetEnabledRoles(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : roles)
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, role, color);
+    widget->setPalette(palette);
+}
+
 void ApplyToComboView(QWidget* widget)
 {
     // The drop-down list shows the colours of the field.
@@ -30,7 +42,29 @@ void ApplyToComboView(QWidget* widget)
         combo->view()->setPalette(combo->palette());
 }
 
+// The "Windows" style draws a disabled caption twice, the second copy one pixel down and right
+// in the light colour: on a dark back colour that copy makes the caption bolder instead of
+// greyed. Drawn once, in the disabled text colour, it looks disabled on any back colour.
+class ClassicStyle : public QProxyStyle {
+public:
+    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_EtchDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 } // namespace
+
+std::unique_ptr<QStyle> MakeClassicStyle()
+{
+    return std::make_unique<ClassicStyle>();
+}
+
 } // namespace gui_detail
 
 using namespace gui_detail;
@@ -104,13 +138,13 @@ void SetGadgetRegisteredColors(int gadget, Colorref text, Colorref back)
         // Back colour 0: no text background, over the system's button-face colour.
         const QColor backColor = back > 0 ? ToQColor(back) : QApplication::palette().color(QPalette::Button);
         if (record.kind == GadgetKind::ComboBox) {
-            SetRoles(widget, {QPalette::ButtonText, QPalette::Text}, textColor);
+            SetEnabledRoles(widget, {QPalette::ButtonText, QPalette::Text}, textColor);
             SetRoles(widget, {QPalette::Window, QPalette::Base, QPalette::Button}, backColor);
             ApplyToComboView(widget);
         } else {
             // Text and background only: the mark of a check box or option keeps the system's
             // look. Buttons fill their background with the Button role.
-            SetRoles(widget, {QPalette::WindowText, QPalette::ButtonText}, textColor);
+            SetEnabledRoles(widget, {QPalette::WindowText, QPalette::ButtonText}, textColor);
             SetRoles(widget, {QPalette::Window, QPalette::Button}, backColor);
             widget->setAutoFillBackground(true);
         }
@@ -128,8 +162,13 @@ void SetGadgetClassicStyle(int gadget)
         const QPalette colours = widget->palette();
         widget->setStyle(State().classicStyle.get());
         widget->setPalette(colours);
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             combo->view()->setPalette(colours);
+            // The list was made for the earlier style, which turned its scroll bar off for
+            // arrows of its own that this style does not show: without the bar, the items
+            // below the list's height could not be reached with the mouse.
+            combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
     });
 }
 

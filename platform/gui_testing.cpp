@@ -3,6 +3,7 @@
 
 #include "platform/gui_internal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace platform {
@@ -28,6 +30,28 @@ void PostClick(QWidget* target, QPoint at)
     QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
                                                     QPointF(target->mapToGlobal(at)), Qt::LeftButton,
                                                     Qt::NoButton, Qt::NoModifier));
+}
+
+// Press and release at once: the open drop-down list of a combo box holds the mouse, so its
+// parts are clicked directly.
+void SendClick(QWidget* target, QPoint at)
+{
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+QComboBox* OpenComboList(int gadget)
+{
+    gui_detail::GadgetRecord* record = gui_detail::FindGadget(gadget);
+    if (record == nullptr || record->kind != gui_detail::GadgetKind::ComboBox)
+        return nullptr;
+    auto* combo = static_cast<QComboBox*>(record->widget.data());
+    combo->showPopup();
+    QApplication::processEvents();
+    return combo;
 }
 
 } // namespace
@@ -146,6 +170,40 @@ bool GrabWindowToPng(int window, const std::string& path)
             return false;
         return widget->grab().save(ToQString(path), "PNG");
     });
+}
+
+bool GrabComboListToPng(int gadget, const std::string& path)
+{
+    return OnGui([&] {
+        QComboBox* combo = OpenComboList(gadget);
+        if (combo == nullptr)
+            return false;
+        const bool saved = combo->view()->window()->grab().save(ToQString(path), "PNG");
+        combo->hidePopup();
+        return saved;
+    });
+}
+
+bool SimulateComboListPick(int gadget, int item)
+{
+    QComboBox* combo = OpenComboList(gadget);
+    if (combo == nullptr || item < 0 || item >= combo->count())
+        return false;
+    QAbstractItemView* view = combo->view();
+    const QModelIndex index = combo->model()->index(item, combo->modelColumn(), combo->rootModelIndex());
+    const auto inView = [&] { return view->viewport()->rect().contains(view->visualRect(index)); };
+    QScrollBar* bar = view->verticalScrollBar();
+    for (int click = 0; click < combo->count() && !inView() && bar->isVisible(); ++click) {
+        const bool above = view->visualRect(index).top() < 0;
+        SendClick(bar, QPoint(bar->width() / 2, above ? 1 : bar->height() - 2));
+        QApplication::processEvents();
+    }
+    if (!inView()) {
+        combo->hidePopup();
+        return false;
+    }
+    SendClick(view->viewport(), view->visualRect(index).center());
+    return true;
 }
 
 } // namespace platform

@@ -45,5 +45,14 @@ std::string ShownToolTipText(int gadget);
 
 // Renders the window (offscreen too) into a PNG file.
 bool GrabWindowToPng(int window, const std::string& path);
+// Opens the combo box's drop-down list as a click on the box does, renders the open list into
+// a PNG file and closes it again.
+bool GrabComboListToPng(int gadget, const std::string& path);
+// Chooses item `item` of a combo box with the mouse alone, as a user would: opens its drop-down
+// list, clicks the arrow at the end of the list's scroll bar towards the item until the item's
+// row is wholly in view, then clicks the row (the gadget's event follows, as after a real choice).
+// False, with the list closed and nothing chosen, when the row cannot be brought into view so.
+// Call on the GUI thread.
+bool SimulateComboListPick(int gadget, int item);
 
 } // namespace platform

@@ -93,6 +93,14 @@ void ContainerSurface::mouseReleaseEvent(QMouseEvent* event)
 void ContainerSurface::paintEvent(QPaintEvent* event)
 {
     PaintBack(this, back_);
+    if (frameShape() == QFrame::Box && frameShadow() == QFrame::Plain) {
+        // A thin border in the frame grey, enabled or not: a plain frame takes the text colour,
+        // black while enabled, which is lost on a near-black back colour.
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     QFrame::paintEvent(event);
 }
 
@@ -111,6 +119,20 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click)
         DeliverGadgetEvent(gadget_);
+}
+
+PictureLabel::PictureLabel(int gadget, QWidget* parent) : ClickLabel(gadget, parent) {}
+
+void PictureLabel::SetPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
 }
 
 WrapButton::WrapButton(QWidget* parent) : QPushButton(parent) {}

@@ -62,6 +62,19 @@ private:
     bool pressed_ = false;
 };
 
+// Picture gadget: its image drawn as it is, also while disabled (a label would grey it).
+class PictureLabel : public ClickLabel {
+public:
+    PictureLabel(int gadget, QWidget* parent);
+    void SetPicture(const QPixmap& picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
 // A push button whose caption wraps onto several lines when it does not fit.
 class WrapButton : public QPushButton {
 public:

@@ -44,14 +44,19 @@ struct Sink {
     std::string headers;
     std::int64_t written = 0;
     std::int64_t memoryLimit = 0; // bytes of headers and kept body allowed in memory
+    bool limitFile = false;       // the body written to the file counts against that limit too
     bool tooLarge = false;
 };
 
-// Counts bytes about to be held in memory; false (and the transfer fails) above the limit.
+// Counts bytes about to be held; false (and the transfer fails) above the limit.
 bool MayHold(Sink& sink, std::size_t more)
 {
-    const std::int64_t held = static_cast<std::int64_t>(sink.headers.size()) +
-                              (sink.memory != nullptr ? static_cast<std::int64_t>(sink.memory->size()) : 0);
+    std::int64_t held = static_cast<std::int64_t>(sink.headers.size());
+    if (sink.memory != nullptr) {
+        held += static_cast<std::int64_t>(sink.memory->size());
+    } else if (sink.limitFile) {
+        held += sink.written;
+    }
     if (held + static_cast<std::int64_t>(more) > sink.memoryLimit) {
         sink.tooLarge = true;
         return false;
@@ -64,7 +69,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
     if (sink->file != nullptr) {
-        if (!sink->file->Write(std::string_view(data, n))) {
+        if ((sink->limitFile && !MayHold(*sink, n)) || !sink->file->Write(std::string_view(data, n))) {
             return 0; // makes the transfer fail with a write error
         }
     } else if (sink->memory != nullptr) {
@@ -219,6 +224,20 @@ HttpResponse HttpGet(const std::string& url, HttpBody body)
 HttpFileResult HttpGetToFile(const std::string& url, const std::string& path)
 {
     return TransferToFile(url, path, nullptr, nullptr, nullptr);
+}
+
+HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file)
+{
+    HttpFileResult result;
+    Sink sink;
+    sink.file = &file;
+    sink.limitFile = true;
+    TransferResult t = Transfer(url, sink);
+    result.completed = t.completed;
+    result.status = t.status;
+    result.bytes = sink.written;
+    result.error = std::move(t.error);
+    return result;
 }
 
 HttpDownload::HttpDownload(std::string url, std::string path) : url_(std::move(url)), path_(std::move(path))

@@ -3,8 +3,10 @@
 // agent "Mozilla/5.0 Gecko/41.0 Firefox/41.0", redirects followed (at most 30; only http and
 // https, also behind a redirect), 30,000 ms connect time-out, no overall time-out, no other
 // request headers, certificate checks on. A transfer that receives nothing for 60 s fails (a
-// stalled server must not hold the program), and a reply held in memory may not exceed
-// 100 MiB (headers and body together). Safe to use from several threads at once.
+// stalled server must not hold the program), and a reply held in memory, or written by
+// HttpGetInto, may not exceed 100 MiB (headers and body together). Safe to use from several
+// threads at once.
+#include "platform/sibling_temp_file.h"
 #include "platform/thread.h"
 
 #include <atomic>
@@ -45,6 +47,10 @@ struct HttpFileResult {
 // same folder, which replaces `path` only once the transfer is complete: a failed download
 // leaves a file that was there as it was.
 HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
+
+// One GET request whose body is written to `file` as it arrives, under the size limit of a
+// reply held in memory (a larger reply fails); putting the file in place is the caller's.
+HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file);
 
 enum class HttpDownloadState { Running, Finished, Failed };
 

@@ -89,8 +89,15 @@ bool SiblingTempFile::ReplaceTarget()
 
 bool SiblingTempFile::CreateTarget()
 {
+    if (fd_ >= 0 && !Close()) {
+        // What was written may not all be in the file: it never takes the target's name.
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        errno = EIO;
+        return false;
+    }
     // The temporary name goes in either case (the destructor removes it).
-    return Close() && ::link(temp_.c_str(), target_.c_str()) == 0;
+    return !temp_.empty() && ::link(temp_.c_str(), target_.c_str()) == 0;
 }
 
 } // namespace platform

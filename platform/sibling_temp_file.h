@@ -25,8 +25,11 @@ public:
     // Closes the file and renames it over the target; false (and the file goes) on failure.
     bool ReplaceTarget();
     // Closes the file and links it to the target's name, which fails when that name exists
-    // (whatever it is): an exclusive creation of a whole file.
+    // (whatever it is): an exclusive creation of a whole file. It may be tried again.
     bool CreateTarget();
+
+    const std::string& Target() const { return target_; }
+    const std::string& TempPath() const { return temp_; } // empty once gone
 
 private:
     bool Close();
@@ -34,5 +37,10 @@ private:
     std::string temp_;
     int fd_ = -1;
 };
+
+// Puts a written temporary file in place under its target's name, only while that name is
+// free. On a file system without hard links (FAT on a USB stick) the target is created
+// exclusively instead and the bytes copied into it, so a reader may see it while it grows.
+bool CreateTargetOrCopy(SiblingTempFile& file);
 
 } // namespace platform

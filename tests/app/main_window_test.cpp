@@ -243,6 +243,20 @@ TEST_F(MainWindowTest, MinimumWordsEnablesItsCombo)
     EXPECT_EQ(MinWordsIndex, 14);
 }
 
+// The list shows fewer rows than it has values; the rest are reached through its scroll bar.
+TEST_F(MainWindowTest, EveryMinimumWordsValueCanBeChosenWithTheMouse)
+{
+    const int count = platform::CountGadgetItems(ComboBoxPalabrasMinimo);
+    ASSERT_EQ(count, 15);
+    for (int item = count - 1; item >= 0; --item) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(platform::SimulateComboListPick(ComboBoxPalabrasMinimo, item));
+        ASSERT_TRUE(PumpUntilGadgetEvent(ComboBoxPalabrasMinimo));
+        EXPECT_EQ(MinWordsIndex, item);
+        EXPECT_EQ(GetGadgetText(ComboBoxPalabrasMinimo), platform::GetGadgetItemText(ComboBoxPalabrasMinimo, item));
+    }
+}
+
 TEST_F(MainWindowTest, BlogTypeOptions)
 {
     platform::SetGadgetState(PanelP, 1);

@@ -1,4 +1,5 @@
-// Renders window 1 in English and Spanish at two sizes, and the update window at the two
+// Renders window 1 in English and Spanish at two sizes, disabled (as during the start-up and
+// while a dialog runs) and with the minimum-words list open, and the update window at the two
 // heights the update check gives it, into PNG files for a person to look at:
 // $QUORVANE_BUILD_DIR/renders/ (scripts/render_main_window.sh runs just these tests).
 #include "app/update_window.h"
@@ -25,6 +26,20 @@ protected:
             ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, file.string()));
             testsupport::ExpectPngOfSize(file, width, height);
         }
+    }
+
+    void RenderDisabledAndOpenList(const std::string& language)
+    {
+        platform::DisableWindow(WindowPrincipal, true);
+        PumpFor(5);
+        const std::filesystem::path disabled = testsupport::RenderPath("main_" + language + "_disabled.png");
+        ASSERT_TRUE(platform::GrabWindowToPng(WindowPrincipal, disabled.string()));
+        testsupport::ExpectPngOfSize(disabled, 800, 600);
+        platform::DisableWindow(WindowPrincipal, false);
+        PumpFor(5);
+        const std::filesystem::path list = testsupport::RenderPath("main_" + language + "_words_list.png");
+        ASSERT_TRUE(platform::GrabComboListToPng(ComboBoxPalabrasMinimo, list.string()));
+        ASSERT_TRUE(testsupport::ReadPng(list).has_value()) << list;
     }
 
     // As the update check shows it: both stamps, then the file count while downloading.
@@ -57,11 +72,13 @@ protected:
 
 TEST_F(RenderEnglishTest, MainWindow)
 {
+    RenderDisabledAndOpenList("english");
     RenderAtBothSizes("english");
 }
 
 TEST_F(RenderSpanishTest, MainWindow)
 {
+    RenderDisabledAndOpenList("spanish");
     RenderAtBothSizes("spanish");
 }
 

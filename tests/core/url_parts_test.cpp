@@ -32,6 +32,14 @@ TEST(SplitUrl, ReadsEveryPartByTheOneRule)
         {"https://h:81?x", "https", "", "h", "81", "", "x"},
         {"https://", "https", "", "", "", "", ""},
         {"https://..", "https", "", "..", "", "", ""},
+        // An IPv6 address in brackets is the host, its colons are not the port's.
+        {"http://[::1]:8080/a", "http", "", "[::1]", "8080", "a", ""},
+        {"http://[2001:DB8::1]/", "http", "", "[2001:DB8::1]", "", "", ""},
+        {"http://u@[::1]?q", "http", "u", "[::1]", "", "", "q"},
+        {"http://[::1]", "http", "", "[::1]", "", "", ""},
+        // No closing bracket before the path, or text behind it: the plain rule.
+        {"http://[::1/a]", "http", "", "[", ":1", "a]", ""},
+        {"http://[::1]x/a", "http", "", "[", ":1]x", "a", ""},
         // Without "://" only the query can be found.
         {"myblog/a?q", "", "", "", "", "", "q"},
         {"", "", "", "", "", "", ""},
@@ -47,6 +55,20 @@ TEST(SplitUrl, ReadsEveryPartByTheOneRule)
         EXPECT_EQ(core::GetUrlHost(row.url), row.host) << row.url;
         EXPECT_EQ(core::GetUrlPath(row.url), row.path) << row.url;
     }
+}
+
+TEST(HostFileName, IsTheHostWithAnIpv6AddressMadeFitForAFileName)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"https://MyBlog.example:8080/a", "MyBlog.example"},
+        {"http://127.0.0.1:81/", "127.0.0.1"},
+        {"http://[::1]:8080/", "--1"},
+        {"http://[2001:DB8::A]/x", "2001-DB8--A"},
+        {"http://[::1/", "["},
+        {"https://", ""},
+    };
+    for (const auto& [url, name] : rows)
+        EXPECT_EQ(core::HostFileName(url), name) << url;
 }
 
 } // namespace

@@ -52,6 +52,19 @@ TEST(CrawlTexts, BaseUrlAndSiteFolderNames)
         EXPECT_FALSE(crawl::IsUsableSiteFolderName(bad)) << bad;
 }
 
+TEST(CrawlTexts, OutsideTextFitsOneLogLine)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"404 Not Found", "404 Not Found"},
+        {"a\r\n[OK] forged\tb\x7F", "a  [OK] forged b "},
+        {"caf\xC3\xA9 \xC2\x85 \xE2\x80\xA8 \xE2\x80\xA9 \xE2\x80\xA7", "caf\xC3\xA9       \xE2\x80\xA7"},
+        {"bad \xFF", "bad \xEF\xBF\xBD"},
+        {std::string("nul\0x", 5), "nul x"},
+    };
+    for (const auto& [text, line] : rows)
+        EXPECT_EQ(core::OneLineText(text), line) << text;
+}
+
 TEST(CrawlTexts, LogLineWithAndWithoutTime)
 {
     EXPECT_EQ(core::LogLineText(" ", false), " ");

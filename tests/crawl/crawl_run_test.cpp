@@ -192,12 +192,14 @@ TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
 
     const std::string site = SiteFolder("127.0.0.1");
     WriteFile("Sites/127.0.0.1/left-over.html", "x");
+    WriteFile("Sites/127.0.0.1/index.html", "a page file the first run left"); // the start page's name
     WriteFile("Sites/127.0.0.1/imagenes/left-over.png", "x");
     MakeFolder("Sites/127.0.0.1/kept-folder");
     WriteFile("Sites/127.0.0.1/kept-folder/inside.txt", "x");
     handedOver_.clear();
     StartWith(url);
     EXPECT_FALSE(Exists("Sites/127.0.0.1/left-over.html"));
+    EXPECT_FALSE(Exists("Sites/127.0.0.1/index.html"));
     EXPECT_FALSE(Exists("Sites/127.0.0.1/imagenes/left-over.png"));
     EXPECT_TRUE(Exists("Sites/127.0.0.1/kept-folder/inside.txt"));
     // The log file holds the second run alone.

@@ -85,6 +85,7 @@ TEST_F(DownloaderLogTest, FindersTakeTheFirstMatch)
     EXPECT_EQ(crawl::FindFirstUrl("www.site.org/x. end"), "www.site.org/x");
     EXPECT_EQ(crawl::FindFirstUrl("HTTP://Host/(a)b"), "HTTP://Host/(a)b");
     EXPECT_EQ(crawl::FindFirstUrl("no address here"), "");
+    EXPECT_EQ(crawl::FindFirstUrl("--x--  http://[::1]:8080/a/ Connecting to [::1]:8080"), "http://[::1]:8080/a/");
     EXPECT_EQ(crawl::FindContentType("Length: 12 (12) [text/plain] [x]"), "text/plain");
     EXPECT_EQ(crawl::FindContentType("length: unspecified [text/html]"), "text/html");
     EXPECT_EQ(crawl::FindContentType("[text/html] before Length"), "");

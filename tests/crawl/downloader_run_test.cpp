@@ -163,7 +163,8 @@ TEST_F(DownloaderRunTest, DownloaderEndsWhenTheCrawlingProgramIsKilled)
     const std::string wget = PathOf("wget.dat");
     const pid_t crawler = ::fork();
     if (crawler == 0) {
-        crawl::CrawlThread(params_);
+        crawl::EarlierResults earlier;
+        crawl::CrawlThread(params_, earlier);
         ::_exit(0);
     }
     ASSERT_GT(crawler, 0);

@@ -65,6 +65,9 @@ TEST(NormalizeUrl, CanonicalForms)
         {"https://h?x=/a", "https://h/?x=/a"},
         {"https://h:81?x", "https://h:81/?x"},
         {"https://h?u=a@b", "https://h/?u=a@b"},
+        // An IPv6 address: lower-cased as the downloader writes it, its port kept.
+        {"http://[::FFFF:7F00:1]:8080/A", "http://[::ffff:7f00:1]:8080/A"},
+        {"http://[::1]", "http://[::1]/"},
         // Unsafe characters of the host and the path; "\" pairs.
         {"https://a\\x41b/", "https://a%41b/"},
         {"https://a\\b/", "https://a%5Cb/"},

@@ -14,11 +14,13 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/gui_testing.h"
+#include "platform/http.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
 #include "tests/crawl/crawl_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/workbook_reader.h"
 
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -367,6 +370,192 @@ TEST_F(CrawlEndToEndTest, WithoutTheSpreadsheetOptionNoWorkbook)
         EXPECT_NE(WithoutTime(line), "[GENERATING EXCEL FILE]");
     EXPECT_FALSE(std::filesystem::exists(SitesDir + "127.0.0.1/127.0.0.1.xlsx"));
     EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ")) << lines.back();
+}
+
+// The files below a folder with their contents ("imagenes/x.png" for the image folder's),
+// the run's log file left out.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && !name.starts_with("$LOGS_"))
+            files[name] = testsupport::ReadWholeFile(entry.path().string());
+    }
+    return files;
+}
+
+// A start page that cannot be downloaded: the results of the host's last good crawl (of
+// whatever port) stay as they were, one "[ERROR] " line names the downloader's reason, no
+// workbook is written, and the run ends as any other.
+TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy)
+{
+    Crawl(server_->Url("/"));
+    const std::map<std::string, std::string> earlier = FilesBelow(SiteFolder());
+    ASSERT_TRUE(earlier.count("127.0.0.1.xlsx"));
+    ASSERT_GE(earlier.size(), 8u); // documents, images and the workbook
+
+    int closedPort = 0;
+    {
+        const testsupport::LocalServer gone;
+        closedPort = gone.Port();
+    }
+    testsupport::LocalServerOptions tls;
+    tls.tls = true;
+    const testsupport::LocalServer untrusted(tls);
+    ASSERT_TRUE(untrusted.Running());
+    // The host's other folder, for an address that no name server knows.
+    const std::string unknownSite = SitesDir + "nosuch.invalid/";
+    testsupport::WriteWholeFile(unknownSite + "old-post.html", "<h1>Old</h1>\n");
+    testsupport::WriteWholeFile(unknownSite + "nosuch.invalid.xlsx", "workbook");
+    testsupport::WriteWholeFile(unknownSite + "imagenes/old.png", "png");
+
+    const struct {
+        std::string url;
+        std::string folder;
+        std::string reason; // what the line must hold
+    } rows[] = {
+        {server_->Url("/missing-page/"), SiteFolder(), ": 404 Not Found"},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", SiteFolder(),
+         ": Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
+        {untrusted.Url("/"), SiteFolder(), ": ERROR: The certificate of '127.0.0.1' "},
+        {"http://nosuch.invalid/", unknownSite, ": Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url);
+        const std::map<std::string, std::string> before = FilesBelow(row.folder);
+        Crawl(row.url);
+        const std::string host = row.folder.substr(SitesDir.size(), row.folder.size() - SitesDir.size() - 1);
+        const std::vector<std::string> lines = SplitLines(
+            testsupport::ReadWholeFile(row.folder + "$LOGS_" + host + ".txt"), "\r\n");
+        std::vector<std::string> errors;
+        for (const std::string& line : lines) {
+            EXPECT_NE(WithoutTime(line), "[GENERATING EXCEL FILE]");
+            EXPECT_FALSE(WithoutTime(line).starts_with("[EXCEL SAVED OK]")) << line;
+            if (WithoutTime(line).starts_with("[ERROR] "))
+                errors.push_back(WithoutTime(line));
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("[ERROR] The start page could not be downloaded: ")) << errors[0];
+        EXPECT_NE(errors[0].find(row.reason), std::string::npos) << errors[0];
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2], " ");
+        EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << lines.back();
+        EXPECT_EQ(FilesBelow(row.folder), before);
+        EXPECT_TRUE(boxes_.empty());
+        ExpectIdle();
+    }
+    EXPECT_EQ(FilesBelow(SiteFolder()), earlier);
+}
+
+// One page of a real crawl with images that must not be requested, an image without end,
+// and a link to a page whose document name is longer than a file name may be.
+TEST_F(CrawlEndToEndTest, ImagesAndLongNamesOfACrawledPage)
+{
+    Click(OptionBlogDesconocido);
+    Click(CheckBoxPalabrasMinimo);
+    ASSERT_EQ(MinWordsActive, 0);
+    testsupport::TempDir files;
+    const testsupport::LocalServer site(testsupport::FilesSite(files.Path()));
+    ASSERT_TRUE(site.Running());
+    const std::string port = std::to_string(site.Port());
+    const std::string deepPath = "/" + std::string(200, 'a') + "/" + std::string(100, 'b') + ".html";
+    testsupport::WriteWholeFile(files.File("up/photo.png"), "photo");
+    testsupport::WriteWholeFile(files.File("up/guess.png"), "guessed");
+    testsupport::WriteWholeFile(files.File(deepPath.substr(1)),
+                                "<html><head><title>Deep</title></head><body><p>Deep page.</p></body></html>");
+    testsupport::WriteWholeFile(
+        files.File("index.html"),
+        "<html><head><title>Start</title></head><body><p>Start page.</p>"
+        "<p><img src=\"localhost:" + port + "/up/guess.png\"></p>"
+        "<p><img src=\"" + site.Url("/raw/endless/10?endless.jpg") + "\"></p>"
+        "<p><img src=\"" + site.Url("/up/photo.png") + "\"></p>"
+        "<p><a href=\"" + deepPath + "\">deep</a></p></body></html>");
+
+    // An image body is on disk while it arrives: the largest file the image folder shows.
+    platform::SetHttpLimitsForTesting(60, 4 * 1024 * 1024);
+    std::atomic<bool> crawling{true};
+    std::atomic<std::uintmax_t> largest{0};
+    std::thread watcher([&] {
+        while (crawling) {
+            std::error_code noFolder;
+            for (const auto& entry : std::filesystem::directory_iterator(SiteFolder() + "imagenes", noFolder)) {
+                std::error_code gone;
+                const std::uintmax_t size = entry.file_size(gone);
+                if (!gone && size > largest)
+                    largest = size;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    Crawl(site.Url("/index.html"));
+    crawling = false;
+    watcher.join();
+    platform::SetHttpLimitsForTesting(0, 0);
+
+    // No request went to a guessed host; the endless image was cut off at the limit and
+    // left nothing behind; the ordinary one was saved.
+    EXPECT_EQ(site.CountRequests("/up/guess.png"), 0u);
+    EXPECT_EQ(site.CountRequests("/raw/endless/10?endless.jpg"), 1u);
+    EXPECT_GE(largest.load(), 1024u * 1024u);
+    std::set<std::string> images;
+    for (const auto& entry : std::filesystem::directory_iterator(SiteFolder() + "imagenes"))
+        images.insert(entry.path().filename().string());
+    EXPECT_EQ(images, std::set<std::string>{"photo.png"});
+    const std::string start = testsupport::ReadWholeFile(SiteFolder() + "index.html");
+    EXPECT_NE(start.find("localhost:" + port + "/up/guess.png"), std::string::npos) << start;
+    EXPECT_NE(start.find(site.Url("/raw/endless/10?endless.jpg")), std::string::npos) << start;
+    EXPECT_NE(start.find("<img src=\"./imagenes/photo.png\">"), std::string::npos) << start;
+
+    // The deep page's document under a name that fits, in the log and in the workbook.
+    const std::set<std::string> documents = Documents();
+    ASSERT_EQ(documents.size(), 2u);
+    const std::string deep = *std::find_if(documents.begin(), documents.end(),
+                                           [](const std::string& name) { return name != "index.html"; });
+    EXPECT_EQ(deep.size(), 255u);
+    EXPECT_TRUE(deep.starts_with(std::string(200, 'a') + "-bbb")) << deep;
+    EXPECT_TRUE(deep.ends_with(".html")) << deep;
+    EXPECT_EQ(LoggedDocuments(LogLines()), documents);
+    const testsupport::WorkbookView book = testsupport::ReadWorkbook(SiteFolder() + "127.0.0.1.xlsx");
+    ASSERT_TRUE(book.read) << book.error;
+    ASSERT_EQ(book.RowCount(), 3);
+    const int row = book.Text(1, 4) == site.Url(deepPath) ? 1 : 2;
+    EXPECT_EQ(book.Text(row, 4), site.Url(deepPath));
+    EXPECT_EQ(book.Text(row, 0), "<h1>Deep</h1>");
+    ExpectIdle();
+}
+
+// An IPv6 address is crawled like any host, into a folder named after it without brackets
+// and colons; its workbook is named so too.
+TEST_F(CrawlEndToEndTest, AnIpv6AddressIsCrawledIntoAFolderNamedAfterIt)
+{
+    testsupport::LocalServerOptions options = testsupport::BlogSite(6);
+    options.ipv6 = true;
+    const testsupport::LocalServer site(options);
+    if (!site.Running())
+        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    ASSERT_TRUE(site.BaseUrl().starts_with("http://[::1]:"));
+    Crawl(site.Url("/"));
+
+    const std::string folder = SitesDir + "--1/";
+    const std::vector<std::string> lines =
+        SplitLines(testsupport::ReadWholeFile(folder + "$LOGS_--1.txt"), "\r\n");
+    std::size_t added = 0;
+    for (const std::string& line : lines)
+        if (WithoutTime(line).starts_with("[ADDED] " + site.BaseUrl() + "/"))
+            ++added;
+    EXPECT_GT(added, 6u); // the site's own links were followed: the same-host test holds
+    EXPECT_EQ(static_cast<std::int64_t>(added), core::CrawlJob.Added.load());
+    EXPECT_GT(core::CrawlJob.Saved.load(), 0);
+    EXPECT_GT(core::CrawlJob.Images.load(), 0); // images of the address were saved too
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "--1.xlsx"));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(WithoutTime(lines[lines.size() - 3]), "[EXCEL SAVED OK] --1.xlsx");
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(SitesDir))
+        folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{"--1"});
+    ExpectIdle();
 }
 
 class CrawlCancelEndToEndTest : public CrawlEndToEndTest {

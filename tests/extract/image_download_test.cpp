@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -80,6 +82,64 @@ TEST_F(ImageDownloadTest, FailedImagesLeaveTheTagAndSaveNothing)
     }
     EXPECT_TRUE(NamesIn(Folder()).empty());
     EXPECT_EQ(Download("<p>no images</p>"), "[NOIMAGENES][FINIMAGENES]<p>no images</p>");
+}
+
+// The HTTP client would guess "http://" for an address without a scheme and send it to
+// whatever host that makes. Only http:// and https:// addresses go out.
+TEST_F(ImageDownloadTest, AddressesWithoutAWebSchemeAreNeverRequested)
+{
+    const std::string port = std::to_string(server_->Port());
+    // A file of the same name saved earlier does not make such an address a saved image.
+    testsupport::WriteWholeFile(Folder() + "real-300x200.png", "saved earlier");
+    const std::string rows[] = {
+        "127.0.0.1:" + port + "/up/real-300x200.png",
+        "localhost:" + port + "/up/real-300x200.png",
+        "//127.0.0.1:" + port + "/up/real-300x200.png",
+        "up/real-300x200.png",
+        "ftp://127.0.0.1:" + port + "/up/real-300x200.png",
+    };
+    for (const std::string& address : rows) {
+        const std::string html = "<p><img src=\"" + address + "\"></p>";
+        EXPECT_EQ(Download(html), "[NOIMAGENES][FINIMAGENES]" + html) << address;
+    }
+    EXPECT_TRUE(server_->Requests().empty());
+    EXPECT_EQ(NamesIn(Folder()), std::set<std::string>{"real-300x200.png"});
+
+    // The scheme in any letter case.
+    const std::string upper = "<img src=\"HTTP://127.0.0.1:" + port + "/wp-content/uploads/2020/05/photo.jpg\">";
+    EXPECT_EQ(Download(upper), "./imagenes/photo.jpg\n[FINIMAGENES]<img src=\"./imagenes/photo.jpg\">");
+}
+
+// An image body goes to its file while it arrives, instead of waiting whole in memory; one
+// over the size limit leaves nothing behind.
+TEST_F(ImageDownloadTest, BodyIsWrittenAsItArrivesAndAnEndlessOneFails)
+{
+    platform::SetHttpLimitsForTesting(60, 4 * 1024 * 1024);
+    const std::string html = "<img src=\"" + Url("/raw/endless/10?endless.jpg") + "\">";
+    std::atomic<bool> done{false};
+    std::string result;
+    std::thread worker([&] {
+        result = Download(html);
+        done = true;
+    });
+    std::uintmax_t largest = 0; // the largest file seen in the image folder meanwhile
+    while (!done) {
+        std::error_code noFolder;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder(), noFolder)) {
+            std::error_code gone;
+            const std::uintmax_t size = entry.file_size(gone);
+            if (!gone)
+                largest = std::max(largest, size);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    platform::SetHttpLimitsForTesting(0, 0);
+    EXPECT_GE(largest, 1024u * 1024u);
+    EXPECT_LE(largest, 4u * 1024u * 1024u);
+    EXPECT_EQ(result, "[NOIMAGENES][FINIMAGENES]" + html);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
+    EXPECT_EQ(server_->CountRequests("/raw/endless/10?endless.jpg"), 1u);
 }
 
 TEST_F(ImageDownloadTest, QueryIsCutAndInlineSourcesAreSkipped)
@@ -187,6 +247,8 @@ TEST(ImageAddress, PercentEncodingKeepsOnlyTheListedCharacters)
         {"http://h/caf\xC3\xA9.png", "http://h/caf%C3%A9.png"},
         {"http://h/[x]+{y}|^`\\\"<>.gif", "http://h/%5Bx%5D%2B%7By%7D%7C%5E%60%5C%22%3C%3E.gif"},
         {"http://u@h:8/!#$&'()*,-.:;=?_~.png", "http://u@h:8/!#$&'()*,-.:;=?_~.png"},
+        // The brackets of an IPv6 host stay, those of the path do not.
+        {"http://[::1]:8/[x].png", "http://[::1]:8/%5Bx%5D.png"},
         {std::string("a\0b", 3), "a%00b"},
     };
     for (const auto& [address, encoded] : rows)

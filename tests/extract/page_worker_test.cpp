@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "extract/document_file.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
@@ -267,15 +268,43 @@ TEST_F(PageWorkerTest, ADocumentHeldByAnotherWorkerIsNotWrittenAndALaterOneRepla
     EXPECT_EQ(core::CrawlJob.Saved, 1);
 }
 
-TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsGivesNoDocument)
+TEST(DocumentName, ALongNameIsShortenedToFitTheFileSystem)
+{
+    // 250 + ".html" is the longest name kept as it is.
+    EXPECT_EQ(DocumentName("http://h/" + std::string(250, 'x')), std::string(250, 'x') + ".html");
+
+    const std::string deep = "http://h/2019/05/" + std::string(150, 'a') + "/" + std::string(150, 'b') + "/";
+    const std::string name = DocumentName(deep);
+    EXPECT_EQ(name.size(), 255u);
+    EXPECT_TRUE(name.starts_with("2019-05-" + std::string(150, 'a') + "-bbb")) << name;
+    EXPECT_TRUE(name.ends_with(".html")) << name;
+    EXPECT_EQ(DocumentName(deep), name); // the same every time
+    // Names that differ only behind the cut stay apart; an ".HTML" of the address stays.
+    EXPECT_NE(DocumentName(deep + "c/"), name);
+    EXPECT_TRUE(DocumentName("http://h/" + std::string(300, 'x') + ".HTML").ends_with(".HTML"));
+    // The cut never splits a character: "é" is two bytes, on either side of the cut.
+    std::string accents;
+    for (int i = 0; i < 150; ++i)
+        accents += "\xC3\xA9";
+    for (std::size_t pad = 0; pad < 4; ++pad) {
+        const std::string shortened = DocumentName("http://h/" + std::string(pad, 'p') + accents);
+        EXPECT_GE(shortened.size(), 254u);
+        EXPECT_LE(shortened.size(), 255u);
+        EXPECT_TRUE(platform::IsValidUtf8(shortened)) << pad;
+        EXPECT_TRUE(shortened.ends_with(".html"));
+    }
+}
+
+TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsIsWrittenShortened)
 {
     const PageWorkerSlot slot = Process("http://blog.example/" + std::string(251, 'x') + "/", WordPressPage());
-    EXPECT_EQ(slot.DocName, "");
-    EXPECT_EQ(core::CrawlJob.Saved, 0);
-    EXPECT_TRUE(Documents().empty());
-    // 250 + ".html" is the longest name there is.
-    EXPECT_EQ(Process("http://blog.example/" + std::string(250, 'x'), WordPressPage()).DocName,
-              std::string(250, 'x') + ".html");
+    ASSERT_EQ(slot.DocName.size(), 255u);
+    EXPECT_EQ(slot.DocName, DocumentName("http://blog.example/" + std::string(251, 'x') + "/"));
+    EXPECT_EQ(Documents(), std::set<std::string>{slot.DocName});
+    EXPECT_EQ(Document(slot.DocName), kExampleDocument);
+    EXPECT_EQ(core::CrawlJob.Saved, 1);
+    ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
+    EXPECT_EQ(core::CrawlJob.Results[0].ArchivoHTML, slot.DocName);
 }
 
 

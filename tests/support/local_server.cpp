@@ -83,6 +83,10 @@ LocalServer::LocalServer(const LocalServerOptions& options)
     if (!options.filesDir.empty()) {
         args.insert(args.end(), {"--files", options.filesDir});
     }
+    if (options.ipv6) {
+        args.push_back("--ipv6");
+        host_ = "[::1]";
+    }
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -127,7 +131,7 @@ LocalServer::~LocalServer()
 
 std::string LocalServer::BaseUrl() const
 {
-    return scheme_ + "://127.0.0.1:" + std::to_string(port_);
+    return scheme_ + "://" + host_ + ":" + std::to_string(port_);
 }
 
 std::string LocalServer::Url(std::string_view path) const

@@ -22,6 +22,7 @@ struct LocalServerOptions {
     std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
     std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"
+    bool ipv6 = false;      // listen on ::1: BaseUrl() is "http://[::1]:PORT"
 };
 
 inline LocalServerOptions BlogSite(int posts = 0, int seed = 0)
@@ -56,7 +57,8 @@ public:
 
     bool Running() const { return port_ > 0; }
     int Port() const { return port_; }
-    std::string BaseUrl() const; // "http://127.0.0.1:PORT" ("https://" with tls), no trailing "/"
+    // "http://127.0.0.1:PORT" ("https://" with tls, "[::1]" for the host with ipv6), no trailing "/"
+    std::string BaseUrl() const;
     std::string Url(std::string_view path) const; // BaseUrl() + path; path begins with "/"
     // The same server under another host name ("http://localhost:PORT" + path).
     std::string OtherHostUrl(std::string_view path) const;
@@ -71,6 +73,7 @@ private:
     int pid_ = -1; // the server process
     int port_ = 0;
     std::string scheme_ = "http";
+    std::string host_ = "127.0.0.1";
     std::string logPath_;
 };
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Local HTTP server for Quorvane's tests. Listens on 127.0.0.1 only.
+"""Local HTTP server for Quorvane's tests. Listens on 127.0.0.1 only (::1 with --ipv6).
 
 Usage:
   test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
-                 [--reason TEXT]
+                 [--reason TEXT] [--ipv6]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -24,6 +24,7 @@ HEAD is answered like GET without the body.
   --tls        speak HTTPS with a self-signed certificate for 127.0.0.1 made at start-up by the
                openssl command (which no client trusts: for tests of the certificate check)
   --reason TEXT  the reason phrase of the status line of /raw/reason/ (default "OK")
+  --ipv6       listen on ::1 instead; the blog's own address is then http://[::1]:PORT
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
 
@@ -37,6 +38,9 @@ Raw routes (for the HTTP client's tests):
   /raw/slow/N?chunk=K&delay_ms=D   N bytes as /raw/bytes/N, K bytes (default 1024) every D ms (default 50)
   /raw/drop/N?delay_ms=D    announces N + 1000 bytes, sends N, waits D ms (default 0), closes the connection
   /raw/nolength/N           N bytes without Content-Length; the connection closes after them
+  /raw/endless/D            200 application/octet-stream without Content-Length and without end:
+                            64 KiB every D ms until the client hangs up (a query such as "?x.jpg"
+                            makes it an image address)
   /raw/stall/S?body=K       sends nothing for S seconds, then closes; with body=K it first sends
                             the headers announcing K + 1000 bytes and K bytes, then stalls
   /raw/echo                 text/plain: the request line, then every request header "Name: value"
@@ -91,6 +95,7 @@ import os
 import random
 import shutil
 import signal
+import socket
 import ssl
 import subprocess
 import socketserver
@@ -201,9 +206,9 @@ class Post:
 
 
 class Blog:
-    def __init__(self, posts, seed, port):
+    def __init__(self, posts, seed, port, host="127.0.0.1"):
         self.seed = seed
-        self.site = "http://127.0.0.1:%d" % port
+        self.site = "http://%s:%d" % (host, port)
         self.other_host = "http://localhost:%d" % port
         self.posts = [Post(n, seed) for n in range(1, posts + 1)]
         self.by_path = {urllib.parse.unquote(p.path): p for p in self.posts}
@@ -660,6 +665,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
             time.sleep(number)
             self.close_connection = True
+        elif name == "endless" and number is not None:
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            if send_body:
+                block = pattern_bytes(65536)
+                try:
+                    while True:
+                        self.wfile.write(block)
+                        self.wfile.flush()
+                        time.sleep(number / 1000.0)
+                except (ConnectionError, OSError):
+                    pass
         elif name == "nolength" and number is not None:
             self.reply_without_length(pattern_bytes(number), send_body)
         elif name == "reason" and len(parts) == 2:
@@ -693,8 +713,10 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 128
 
-    def __init__(self, port, files_dir, log_path, reason="OK"):
-        super().__init__(("127.0.0.1", port), Handler)
+    def __init__(self, port, files_dir, log_path, reason="OK", ipv6=False):
+        if ipv6:
+            self.address_family = socket.AF_INET6
+        super().__init__(("::1" if ipv6 else "127.0.0.1", port), Handler)
         self.files_dir = files_dir
         self.reason = reason
         self.blog = None
@@ -746,14 +768,15 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--tls", action="store_true")
     parser.add_argument("--reason", default="OK")
+    parser.add_argument("--ipv6", action="store_true")
     args = parser.parse_args()
 
-    server = Server(args.port, args.files, args.log, args.reason)
+    server = Server(args.port, args.files, args.log, args.reason, args.ipv6)
     port = server.server_address[1]
     if args.tls:
         server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)
     if args.blog:
-        server.blog = Blog(max(1, args.posts), args.seed, port)
+        server.blog = Blog(max(1, args.posts), args.seed, port, "[::1]" if args.ipv6 else "127.0.0.1")
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     print(port, flush=True)

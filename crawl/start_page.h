@@ -1,0 +1,56 @@
+#pragma once
+// The start page decides what becomes of the results that an earlier run left in the site
+// folder (shared by every port of the host): they are deleted once the downloader has saved
+// the start page, and kept when it cannot download it (no connection, an unknown host, a
+// certificate refused, a time-out, an error status). The downloader's log is what tells:
+// its first request is the start page, and nothing else is fetched when that fails.
+#include "platform/files.h"
+#include "platform/utf8.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crawl {
+
+// What the log of the main downloader run has told so far about the start page.
+struct StartPageWatch {
+    bool saved = false;     // a line of a saved file was seen
+    bool anyOutput = false; // the downloader wrote anything at all
+    std::string failure;    // the first failure that the log reported (below)
+    std::string line;       // the log's current line, not yet ended
+    platform::Utf8StreamDecoder decoder;
+    std::function<void()> onSaved; // called once, by the reader of the log, when it is saved
+};
+
+// Hands one read of the downloader's output to the watch; true (after onSaved) when this read
+// showed the start page saved. Once it is saved the watch reads nothing more. The failure kept is the
+// text of the first status line that is not a success or a redirection ("404 Not Found"),
+// else the first line that is none of the downloader's routine lines ("Connecting to
+// 127.0.0.1:1... failed: Connection refused.", "ERROR: The certificate of ..."), cut to a
+// length that fits a log line.
+bool WatchStartPage(StartPageWatch& watch, std::string_view bytes);
+
+// Why the start page is missing, as the log line says it: the failure the log reported, else
+// what the run shows (cancelled, or a downloader that wrote nothing).
+std::string StartPageFailure(const StartPageWatch& watch, bool cancelled);
+
+// The files an earlier run left in the site and image folders, listed before the downloader
+// starts; `startPageSaved` is set by the crawl thread. The downloader never writes over an
+// existing name (it saves under a new one), so the list names only earlier files.
+struct EarlierResults {
+    std::string siteDir;
+    std::string imagesDir;
+    std::vector<platform::FolderFile> siteFiles; // the new log file not among them
+    std::vector<platform::FolderFile> imageFiles;
+    bool startPageSaved = false;
+};
+
+// Lists the files in both folders, except the run's log file.
+EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir,
+                                  const std::string& logFile);
+// Deletes the listed files, first those of the site folder, then those of the image folder.
+void DeleteEarlierResults(const EarlierResults& earlier);
+
+} // namespace crawl
