@@ -68,11 +68,17 @@ int TagAt(std::string_view text, std::size_t at, const std::array<std::string_vi
 // run of LF between (or beside) two tags and on the list order of those two tags. `count`
 // gives the number of LF that a run of r LF ends with, from the index of the tag in front
 // (-1: none) and of the tag behind (-1: none). One pass instead of one pass per tag.
-// Room that RelayoutRuns needs in front of the text it rewrites in place: each run of LF grows
-// by one at most, and only a run beside a tag grows.
-std::size_t RelayoutRoom(std::string_view text)
+// Room that RelayoutRuns needs in front of the text it rewrites in place: a run of LF grows by
+// one at most, and only the run behind (closing list) or in front of (opening list) one of the
+// list's tags.
+template <std::size_t N>
+std::size_t RelayoutRoom(std::string_view text, const std::array<std::string_view, N>& list)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')) + 2;
+    std::size_t tags = 0;
+    for (std::size_t at = Find(text, '<', 0); at != std::string_view::npos; at = Find(text, '<', at + 1))
+        if (TagAt(text, at, list) >= 0)
+            ++tags;
+    return tags + 2;
 }
 
 template <std::size_t N, typename CountFn>
@@ -81,7 +87,7 @@ void RelayoutRuns(std::string& buffer, const std::array<std::string_view, N>& li
     // The text moves behind a gap as wide as it can grow, and the result is written from the
     // front: the writing never reaches what is still to be read.
     const std::size_t size = buffer.size();
-    const std::size_t gap = RelayoutRoom(buffer);
+    const std::size_t gap = RelayoutRoom(buffer, list);
     buffer.resize(size + gap);
     std::memmove(buffer.data() + gap, buffer.data(), size);
     char* const out = buffer.data();
@@ -322,7 +328,7 @@ void Normalize(std::string& text)
     if (text.empty())
         return;
     // Both layouts rewrite in place; their room is made once.
-    const std::size_t room = 2 * RelayoutRoom(text);
+    const std::size_t room = LineBreakRoom(text);
     if (text.capacity() < text.size() + room)
         text.reserve(text.size() + room);
     RelayoutRuns(text, kClosing, ClosingRunCount);
@@ -338,10 +344,15 @@ std::string NormalizeLineBreaks(std::string&& input)
     return text;
 }
 
+std::size_t LineBreakRoom(std::string_view text)
+{
+    return RelayoutRoom(text, kClosing) + RelayoutRoom(text, kOpening);
+}
+
 std::string NormalizeLineBreaks(std::string_view input)
 {
     std::string text;
-    text.reserve(input.size() + 2 * RelayoutRoom(input));
+    text.reserve(input.size() + LineBreakRoom(input));
     text.assign(input);
     Normalize(text);
     return text;

@@ -7,6 +7,7 @@
 #include "extract/clean_html.h"
 #include "extract/document_file.h"
 #include "extract/image_download.h"
+#include "extract/line_breaks.h"
 #include "extract/long_file_name.h"
 #include "extract/regex_replace.h"
 #include "extract/text_helpers.h"
@@ -132,7 +133,7 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
     // Room for the heading in front and for the cleaning's line-break layout, so that neither
     // copies the page again.
     std::string page;
-    page.reserve(pageText.size() + 256 + 2 * static_cast<std::size_t>(std::count(pageText.begin(), pageText.end(), '<')));
+    page.reserve(pageText.size() + 256 + LineBreakRoom(pageText));
     page.append(pageText);
     RemoveScriptsAndStyles(page, search);
     TakeTitleAndArticle(page, blogType, result);
