@@ -1,22 +1,20 @@
 // The page worker's text path: scripts and styles removed, WordPress extraction, CleanHtml
 // for the document and for the word count, CountWords; over generated blog pages.
 // Run: build/bench/quorvane_bench --benchmark_filter=Extract
-#include "extract/clean_html.h"
-#include "extract/regex_replace.h"
-#include "extract/text_helpers.h"
-#include "extract/wordpress.h"
 #include "bench/peak_rss.h"
+#include "extract/chain_patterns.h"
+#include "extract/line_breaks.h"
+#include "extract/page_worker.h"
+#include "extract/regex_replace.h"
 #include "platform/regex.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
-
-constexpr std::uint32_t kOptions = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
 
 // A WordPress blog page as the worker reads it (its lines joined): head with styles and
 // scripts, menus, the article with headings, lists, images, links and entities, a sharing
@@ -105,50 +103,42 @@ std::string BlogPage(std::size_t size, unsigned seed)
     return head + body + tail;
 }
 
-// What the page worker does with the text of one page, with the default options (blog type
-// WP, images and links kept, a minimum word count set).
-std::int32_t WorkerTextPath(const std::string& page)
+// The page worker's own text path (extract/page_worker.h): scripts and styles removed, title
+// and article by the blog type, the document cleaned and its words counted, with the default
+// options (images and links kept, a minimum word count set). `search` picks the chain's exact
+// searches or PCRE2's plain search of the same patterns, timed side by side.
+std::int64_t WorkerTextPath(const std::string& page, const char* blogType, extract::ChainSearch search)
 {
-    std::string p = extract::ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", kOptions);
-    p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions);
-    const extract::WordPressArticle a = extract::ExtractWordPressArticle(p);
-    if (!a.accepted)
+    extract::DocumentText d = extract::ComposeDocument(page, blogType, "WITHOUT TITLE", search);
+    if (!d.yieldsDocument)
         return -1;
-    const std::string doc = "<h1>" + a.title + "</h1>\r\n\r\n" + a.body;
-    const std::string cleaned = extract::CleanHtml(doc, true, true, true, true, false);
-    return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
+    return extract::CleanDocument(d.text, d.title, true, true, true, search);
 }
 
-// The whole-page path (the other blog types): CleanHtml over everything but scripts and styles.
-std::int32_t WholePagePath(const std::string& page)
-{
-    std::string p = extract::ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", kOptions);
-    p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions);
-    const std::string cleaned = extract::CleanHtml(p, true, true, true, true, false);
-    return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
-}
+extract::ChainSearch SearchOf(std::int64_t arg) { return arg == 0 ? extract::ChainSearch::Exact : extract::ChainSearch::Plain; }
 
-void Run(benchmark::State& state, const std::vector<std::string>& pages, std::int32_t (*path)(const std::string&))
+void Run(benchmark::State& state, const std::vector<std::string>& pages, const char* blogType,
+         extract::ChainSearch search)
 {
     std::size_t bytes = 0;
     for (const auto& p : pages)
         bytes += p.size();
+    state.SetLabel(search == extract::ChainSearch::Exact ? "exact" : "plain");
     for (auto _ : state)
         for (const auto& p : pages)
-            benchmark::DoNotOptimize(path(p));
+            benchmark::DoNotOptimize(WorkerTextPath(p, blogType, search));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["pages/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * pages.size()), benchmark::Counter::kIsRate);
-    state.counters["words"] = path(pages.front());
-    state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+    state.counters["words"] = static_cast<double>(WorkerTextPath(pages.front(), blogType, search));
 }
 
-// One page of the given size (KB).
+// One page of the given size (KB); the second argument: 0 exact searches, 1 plain searches.
 void BM_ExtractWorkerPath(benchmark::State& state)
 {
-    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, WorkerTextPath);
+    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, "WP", SearchOf(state.range(1)));
 }
-BENCHMARK(BM_ExtractWorkerPath)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractWorkerPath)->ArgsProduct({{20, 50, 100, 200, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A crawl's mix: twenty pages spread between 20 KB and 500 KB.
 void BM_ExtractWorkerPathMix(benchmark::State& state)
@@ -156,23 +146,61 @@ void BM_ExtractWorkerPathMix(benchmark::State& state)
     std::vector<std::string> pages;
     for (unsigned i = 0; i < 20; ++i)
         pages.push_back(BlogPage(20'000 + i * 480'000 / 19, i));
-    Run(state, pages, WorkerTextPath);
+    Run(state, pages, "WP", SearchOf(state.range(0)));
 }
-BENCHMARK(BM_ExtractWorkerPathMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractWorkerPathMix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The whole-page path (the other blog types): the document is the page but its scripts and styles.
 void BM_ExtractWholePagePath(benchmark::State& state)
 {
-    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, WholePagePath);
+    Run(state, {BlogPage(static_cast<std::size_t>(state.range(0)) * 1000, 1)}, "Blogger", SearchOf(state.range(1)));
 }
-BENCHMARK(BM_ExtractWholePagePath)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractWholePagePath)->ArgsProduct({{100, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The largest page the dispatcher hands on (just under 60 MiB), once through each path. Run
-// each alone to read its peak memory: --benchmark_filter=ExtractHuge/0 (WordPress), /1 (whole).
+// The largest page the dispatcher hands on (just under 60 MiB), once through each path with
+// the exact searches. Its peak memory: what the process held at its peak beyond what it held
+// before the page was built, the page itself included (as the worker holds the page it read),
+// as a multiple of the page's size. Run each alone: --benchmark_filter=ExtractHuge/0
+// (WordPress), /1 (whole page).
 void BM_ExtractHuge(benchmark::State& state)
 {
+    const long base = RssKiB();
     const std::string page = BlogPage(62'914'559 - 200, 7);
-    Run(state, {page}, state.range(0) == 0 ? WorkerTextPath : WholePagePath);
+    const char* type = state.range(0) == 0 ? "WP" : "Blogger";
+    const long before = PeakRssKiB();
+    ResetPeakRss();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkerTextPath(page, type, extract::ChainSearch::Exact));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    const double peak = static_cast<double>(PeakRssKiB() - base) * 1024.0;
+    state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
+    state.counters["baseRSS_MiB"] = static_cast<double>(base) / 1024.0;
+    state.counters["peak_x_page"] = peak / static_cast<double>(page.size());
+    state.counters["buildRSS_MiB"] = static_cast<double>(before) / 1024.0;
 }
 BENCHMARK(BM_ExtractHuge)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Each pattern step alone, exact search or plain search, on a 200 KB page laid out as the
+// cleaning sees it: where the time of the text path goes.
+void BM_ExtractStep(benchmark::State& state)
+{
+    const auto step = static_cast<extract::ChainStep>(state.range(0));
+    const std::string page = extract::NormalizeLineBreaks(BlogPage(200'000, 1));
+    const extract::StepPattern p = extract::PatternOf(step, {true, true, false});
+    const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+    state.SetLabel(state.range(1) == 0 ? "exact" : "plain");
+    for (auto _ : state) {
+        std::string text = page;
+        if (state.range(1) == 0)
+            extract::RemovePasses(text, step, {true, true, false}, extract::StepWork(text.size()));
+        else
+            text = extract::ReplaceRegex(std::move(text), plain, "");
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_ExtractStep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(extract::ChainStep::WorkerStyles), 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,32 +1,22 @@
-// The whole-page text path (scripts and styles removed, CleanHtml for the document and for the
-// word count) on markup that makes a plain regular-expression search quadratic: each shape
-// at 100 KB, 200 KB, 400 KB and 1 MB inside a small page. Time should grow linearly.
+// The page worker's text path (extract/page_worker.h, whole-page blog type) on markup that
+// makes a plain regular-expression search of the chain quadratic or worse, and on the shapes
+// that made its earlier bounded searches give up: each shape at 100 KB, 1 MB, 4 MB and 16 MB
+// inside a small page. Time should grow linearly (at most 1 s per MB).
 // Run: build/bench/quorvane_bench --benchmark_filter=Hostile
-#include "extract/clean_html.h"
-#include "extract/regex_replace.h"
-#include "extract/text_helpers.h"
 #include "bench/peak_rss.h"
-#include "platform/regex.h"
+#include "extract/clean_html.h"
+#include "extract/page_worker.h"
+#include "tests/extract/reference_chain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::uint32_t kOptions = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-
-std::string Repeat(std::string_view piece, std::size_t size)
-{
-    std::string s;
-    s.reserve(size + piece.size());
-    while (s.size() < size)
-        s += piece;
-    return s;
-}
+using reference::Repeat;
 
 // `size` bytes of one shape; `wrap` puts them inside a small page.
 std::string Shape(int shape, std::size_t size, bool& wrap)
@@ -53,14 +43,30 @@ std::string Shape(int shape, std::size_t size, bool& wrap)
         return "<script" + std::string(size, ' ') + "><p>x</p><i>y</i></script>";
     case 7: // "<" runs whose attempts backtrack: many short hopeless tags
         return Repeat("<=a=a=a=a=a=a=a=a=a=a=a=a ='", size);
-    default: // unclosed style elements of the cleaning's script-or-style step
+    case 8: // unclosed style elements of the cleaning's script-or-style step
         return Repeat("<style>", size);
+    case 9: { // links whose text holds the closing tag of the name they get while kept
+        std::string s;
+        for (int i = 0; s.size() < size; ++i)
+            s += "<a href=\"https://h.example/" + std::to_string(i) + "\">text</z> more</a> ";
+        return s;
+    }
+    case 10: // a closed script, then an unclosed one and millions of short tags
+        return "<script>if (a<b) x();</script><script>" + Repeat("<i>", size);
+    case 11: // an ordinary page: paragraphs behind the head
+        return Repeat("<p>plain paragraph text with a few words</p>", size);
+    case 12: // one endless tag
+        return "<div " + Repeat("a=b ", size) + ">";
+    default: // blanks, quotes and "=" in the attribute step
+        return Repeat(" style='x \t class=\"y\" align=", size);
     }
 }
 
-const char* kShapeNames[] = {"lt_runs_unclosed_quote", "unclosed_script", "a_without_gt", "nested_tags",
+const char* kShapeNames[] = {"lt_runs_unclosed_quote", "unclosed_script", "a_without_gt",     "nested_tags",
                              "unclosed_comments",      "unclosed_quotes", "blanks_before_gt", "backtracking_tags",
-                             "unclosed_style"};
+                             "unclosed_style",         "links_with_z",    "script_then_tags", "head_paragraphs",
+                             "endless_tag",            "attribute_runs"};
+constexpr int kShapes = 14;
 
 std::string Page(int shape, std::size_t size)
 {
@@ -72,12 +78,19 @@ std::string Page(int shape, std::size_t size)
            body + "<p>End</p></body></html>";
 }
 
-std::int32_t WholePagePath(const std::string& page, std::uint32_t extra)
+std::int64_t WorkerPath(const std::string& page)
 {
-    std::string p = extract::ReplaceRegex(page, R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", "", kOptions | extra);
-    p = extract::ReplaceRegex(p, R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", "", kOptions | extra);
-    const std::string cleaned = extract::CleanHtml(p, true, true, true, true, false);
-    return extract::CountWords(extract::CleanHtml(cleaned, false, true, false, false, false), "w");
+    extract::DocumentText d = extract::ComposeDocument(page, "Blogger", "WITHOUT TITLE");
+    return extract::CleanDocument(d.text, d.title, true, true, true);
+}
+
+std::vector<std::vector<std::int64_t>> Table()
+{
+    std::vector<std::vector<std::int64_t>> args(2);
+    for (int i = 0; i < kShapes; ++i)
+        args[0].push_back(i);
+    args[1] = {100, 1000, 4000, 16000};
+    return args;
 }
 
 void BM_Hostile(benchmark::State& state)
@@ -86,16 +99,13 @@ void BM_Hostile(benchmark::State& state)
     const std::string page = Page(shape, static_cast<std::size_t>(state.range(1)) * 1000);
     state.SetLabel(kShapeNames[shape]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WholePagePath(page, 0));
+        benchmark::DoNotOptimize(WorkerPath(page));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK(BM_Hostile)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {100, 200, 400, 1000}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_Hostile)->ArgsProduct(Table())->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// CleanHtml alone, as the spreadsheet export runs it: its own script and style steps see the
-// shapes that the worker's steps would have removed first.
+// CleanHtml alone, as the spreadsheet export runs it for its word count: its own script and
+// style steps see the shapes that the worker's steps would have removed first.
 void BM_HostileCleanOnly(benchmark::State& state)
 {
     const int shape = static_cast<int>(state.range(0));
@@ -106,7 +116,7 @@ void BM_HostileCleanOnly(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_HostileCleanOnly)
-    ->ArgsProduct({{1, 6, 8}, {100, 200, 400, 1000}})
+    ->ArgsProduct({{1, 4, 6, 8, 12}, {100, 1000, 4000, 16000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -117,11 +127,11 @@ void BM_HostileTenWorkers(benchmark::State& state)
 {
     std::vector<std::string> pages;
     for (int i = 0; i < 10; ++i)
-        pages.push_back(Page(i % 9, 1'000'000));
+        pages.push_back(Page(i, 1'000'000));
     for (auto _ : state) {
         std::vector<std::thread> workers;
         for (const std::string& page : pages)
-            workers.emplace_back([&page] { benchmark::DoNotOptimize(WholePagePath(page, 0)); });
+            workers.emplace_back([&page] { benchmark::DoNotOptimize(WorkerPath(page)); });
         for (std::thread& w : workers)
             w.join();
     }

@@ -1,132 +1,236 @@
 #include "extract/clean_html.h"
 
+#include "extract/chain_patterns.h"
 #include "extract/line_breaks.h"
 #include "extract/regex_replace.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace extract {
 namespace {
 
-using platform::Regex;
-
-// Every pattern below is compiled with EXTENDED, so blanks outside character classes do not
-// count: ` style="[^""] * "` removes the attribute but not the blank in front of it.
-constexpr std::uint32_t kStepOptions = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-
-std::string ElementTagPattern(bool keepImages, bool keepLinks)
-{
-    std::string p = R"(<(|\/)(script|object|applet|embbed|frameset|iframe|form|textarea|input|button|ins|time)";
-    if (!keepImages)
-        p += "|img";
-    if (!keepLinks)
-        p += "|a";
-    return p + R"()(\s+.*?)?\/?>)";
-}
-
-std::string KeepPattern(bool keepImages, bool keepLinks, bool keepTables)
-{
-    std::string p = R"(<\/?(?!h1)(?!h2)(?!h3)(?!h4)(?!h5)(?!h6)(?!h7)(?!h8)(?!p)(?!ul)(?!ol)(?!li)(?!b)(?!strong)(?!em)(?!i)(?!blockquote))";
-    if (keepImages)
-        p += "(?!img)";
-    if (keepLinks)
-        p += "(?!z)";
-    if (keepTables)
-        p += "(?!table)(?!tbody)(?!tr)(?!td)(?!th)";
-    return p + R"(\w*\b[^>]*>)";
-}
-
-// Compiled once and shared read-only by every worker thread.
-struct CleanPatterns {
-    Regex attributes{R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)",
-                     kStepOptions};
-    Regex scripts{R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStepOptions};
-    Regex doctype{R"(<!DOCTYPE[^>]*>)", kStepOptions};
-    Regex head{R"(\<head.+\/head\>)", kStepOptions};
-    std::array<Regex, 4> elementTags; // by keep images * 2 + keep links
-    std::array<Regex, 6> quotedAttributes{
-        Regex(R"( style="[^""] * ")", kStepOptions), Regex(R"( style='[^""]*')", kStepOptions),
-        Regex(R"( class="[^""] * ")", kStepOptions), Regex(R"( \s+class=[^ >]*)", kStepOptions),
-        Regex(R"( id="[^""] * ")", kStepOptions),    Regex(R"( url="[^""] * ")", kStepOptions)};
-    Regex href{R"( href="[^""] * ")", kStepOptions};
-    Regex target{R"( target="[^""] * ")", kStepOptions};
-    Regex rel{R"( rel="[^""] * ")", kStepOptions};
-    Regex emptyElement{R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStepOptions};
-    Regex comment{R"(<!--[^>]*-->)", kStepOptions};
-    Regex scriptOrStyle{R"((?iU)<(script|style)>.*</\1>)", kStepOptions};
-    Regex anyTag{R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStepOptions};
-    std::array<Regex, 8> keep; // by keep images * 4 + keep links * 2 + keep tables
-
-    CleanPatterns()
-    {
-        for (int i = 0; i < 4; ++i)
-            elementTags[i] = Regex(ElementTagPattern(i & 2, i & 1), kStepOptions);
-        for (int i = 0; i < 8; ++i)
-            keep[i] = Regex(KeepPattern(i & 4, i & 2, i & 1), kStepOptions);
-    }
+struct ChainFlags {
+    bool keepFormatting = false;
+    bool removeScripts = false;
+    StepFlags step;
 };
-
-const CleanPatterns& Patterns()
-{
-    static const CleanPatterns patterns;
-    return patterns;
-}
 
 // "While ' >' occurs, replace every ' >' by '>'" takes one blank per pass from each run of
 // blanks in front of a ">"; the loop ends when every such run is gone.
-std::string RemoveBlanksBeforeTagEnds(std::string_view text)
+void RemoveBlanksBeforeTagEnds(std::string& text)
 {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '>')
+            while (out > 0 && text[out - 1] == ' ')
+                --out;
+        text[out++] = c;
+    }
+    text.resize(out);
+}
+
+// Every exact occurrence, left to right, replaced by a text of the same length.
+void ReplaceSameLength(std::string& text, std::string_view what, std::string_view with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        text.replace(at, what.size(), with);
+}
+
+// The steps in their order. `remove` runs one pattern step, `rename` one link renaming; each
+// says whether it completed.
+template <typename Remove, typename Rename>
+bool RunChain(std::string& text, const ChainFlags& f, Remove remove, Rename rename)
+{
+    if (!remove(ChainStep::Attributes) || (f.removeScripts && !remove(ChainStep::Scripts)))
+        return false;
+    for (const ChainStep s : {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble,
+                              ChainStep::StyleSingle, ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble,
+                              ChainStep::UrlDouble})
+        if (!remove(s))
+            return false;
+    // Absolute links hide from the href removal under a name no attribute pattern knows.
+    if (f.step.keepLinks)
+        ReplaceSameLength(text, R"( href="http)", R"( hraf="http)");
+    if (!remove(ChainStep::HrefDouble))
+        return false;
+    if (f.step.keepLinks)
+        ReplaceSameLength(text, R"( hraf="http)", R"( href="http)");
+    for (const ChainStep s : {ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement, ChainStep::Comment})
+        if (!remove(s))
+            return false;
+    RemoveBlanksBeforeTagEnds(text);
+    if (!remove(ChainStep::ScriptOrStyle))
+        return false;
+    if (!f.keepFormatting)
+        return remove(ChainStep::AnyTag);
+    // Kept links are named "z" while the keep pattern runs, so "(?!z)" spares exactly them.
+    return (!f.step.keepLinks || rename("a", "z")) && remove(ChainStep::KeepTags) &&
+           (!f.step.keepLinks || rename("z", "a"));
+}
+
+// The plain searches' compiled patterns, compiled once and shared read-only.
+const platform::Regex& PlainPattern(ChainStep step, StepFlags f)
+{
+    constexpr std::size_t kSteps = static_cast<std::size_t>(ChainStep::LinkZ) + 1;
+    static const auto patterns = [] {
+        auto all = std::make_unique<std::array<std::array<platform::Regex, 8>, kSteps>>();
+        for (std::size_t s = 0; s < kSteps; ++s)
+            for (int i = 0; i < 8; ++i) {
+                const StepPattern p = PatternOf(static_cast<ChainStep>(s), {bool(i & 4), bool(i & 2), bool(i & 1)});
+                (*all)[s][static_cast<std::size_t>(i)] = platform::Regex(p.text, p.options | platform::RegexPlain);
+            }
+        return all;
+    }();
+    return (*patterns)[static_cast<std::size_t>(step)][(f.keepImages ? 4u : 0u) + (f.keepLinks ? 2u : 0u) +
+                                                       (f.keepTables ? 1u : 0u)];
+}
+
+bool IsKeptTag(std::string_view name, bool keepImages, bool keepLinks, bool keepTables)
+{
+    static constexpr std::string_view kFormatting[] = {"h1", "h2", "h3", "h4", "h5", "h6", "p", "ul", "ol",
+                                                       "li", "b", "strong", "em", "i", "blockquote", "br"};
+    for (const std::string_view n : kFormatting)
+        if (name == n)
+            return true;
+    if (keepImages && name == "img")
+        return true;
+    if (keepLinks && name == "a")
+        return true;
+    return keepTables && (name == "table" || name == "tbody" || name == "tr" || name == "td" || name == "th");
+}
+
+// ` name="value"` of a tag when its value is double-quoted, or "".
+std::string QuotedAttribute(std::string_view tag, std::string_view name)
+{
+    const std::string lead = " " + std::string(name) + "=\"";
+    const std::size_t at = platform::FindNoCase(tag, lead);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t close = tag.find('"', at + lead.size());
+    if (close == std::string_view::npos)
+        return {};
+    return std::string(tag.substr(at, close + 1 - at));
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+} // namespace
+
+std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages, bool keepLinks, bool keepTables)
+{
+    constexpr std::size_t npos = std::string::npos;
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '>')
-            while (!out.empty() && out.back() == ' ')
-                out.pop_back();
-        out.push_back(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t lt = text.find('<', i);
+        if (lt == npos) {
+            out.append(text, i);
+            break;
+        }
+        out.append(text, i, lt - i);
+        i = lt + 1;
+        if (text.compare(lt, 4, "<!--") == 0) {
+            const std::size_t end = text.find("-->", lt + 4);
+            i = end == npos ? text.size() : end + 3;
+            continue;
+        }
+        const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
+        const std::size_t nameStart = lt + 1 + (closing ? 1 : 0);
+        const bool markup = nameStart < text.size() && (IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
+                                                        text[nameStart] == '?' || (closing && text[nameStart] == '>'));
+        if (!markup) {
+            out += '<'; // a "<" that opens no tag is text
+            continue;
+        }
+        std::size_t nameEnd = nameStart;
+        while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || (text[nameEnd] >= '0' && text[nameEnd] <= '9')))
+            ++nameEnd;
+        const std::string name = platform::AsciiLower(std::string_view(text).substr(nameStart, nameEnd - nameStart));
+        const std::size_t gt = text.find('>', nameEnd);
+        const std::size_t tagEnd = gt == npos ? text.size() : gt + 1;
+        if (!closing && (name == "script" || name == "style")) {
+            const std::size_t close = platform::FindNoCase(text, "</" + name, tagEnd);
+            const std::size_t closeEnd = close == npos ? npos : text.find('>', close);
+            i = closeEnd == npos ? text.size() : closeEnd + 1;
+            continue;
+        }
+        i = tagEnd;
+        if (!keepFormatting || !IsKeptTag(name, keepImages, keepLinks, keepTables))
+            continue;
+        const std::string_view tag = std::string_view(text).substr(lt, tagEnd - lt);
+        out += closing ? "</" : "<";
+        out += name;
+        if (!closing && name == "img")
+            out += QuotedAttribute(tag, "src");
+        if (!closing && name == "a")
+            out += QuotedAttribute(tag, "href");
+        out += '>';
     }
-    return out;
+    text = std::string();
+    return NormalizeLineBreaks(std::move(out));
+}
+
+namespace {
+
+// The chain on the text that the first NormalizeLineBreaks gave.
+std::string CleanLaidOut(std::string text, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                         bool keepTables, std::uint64_t stepWork)
+{
+    const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
+    const bool complete = RunChain(
+        text, f, [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); },
+        [&](std::string_view from, std::string_view to) { return RenameLinkTagsWithin(text, from, to, stepWork); });
+    if (!complete)
+        return SafeCleanHtml(std::move(text), keepFormatting, keepImages, keepLinks, keepTables);
+    return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace
 
-std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScripts, bool keepImages,
-                      bool keepLinks, bool keepTables)
+std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                            bool keepTables, std::uint64_t stepWork)
 {
-    const CleanPatterns& p = Patterns();
-    std::string text = NormalizeLineBreaks(html);
-    text = ReplaceRegex(std::move(text), p.attributes, "");
-    if (removeScripts)
-        text = ReplaceRegex(std::move(text), p.scripts, "");
-    text = ReplaceRegex(std::move(text), p.doctype, "");
-    text = ReplaceRegex(std::move(text), p.head, "");
-    text = ReplaceRegex(std::move(text), p.elementTags[(keepImages ? 2 : 0) + (keepLinks ? 1 : 0)], "");
-    for (const Regex& attribute : p.quotedAttributes)
-        text = ReplaceRegex(std::move(text), attribute, "");
-    // Absolute links hide from the href removal under a name no attribute pattern knows.
-    if (keepLinks)
-        text = platform::ReplaceAllExact(text, R"( href="http)", R"( hraf="http)");
-    text = ReplaceRegex(std::move(text), p.href, "");
-    if (keepLinks)
-        text = platform::ReplaceAllExact(text, R"( hraf="http)", R"( href="http)");
-    text = ReplaceRegex(std::move(text), p.target, "");
-    text = ReplaceRegex(std::move(text), p.rel, "");
-    text = ReplaceRegex(std::move(text), p.emptyElement, "");
-    text = ReplaceRegex(std::move(text), p.comment, "");
-    text = RemoveBlanksBeforeTagEnds(text);
-    text = ReplaceRegex(std::move(text), p.scriptOrStyle, "");
-    if (!keepFormatting) {
-        text = ReplaceRegex(std::move(text), p.anyTag, "");
-    } else {
-        // Kept links are named "z" while the keep pattern runs, so "(?!z)" spares exactly them.
-        if (keepLinks)
-            text = RenameLinkTags(text, "a", "z");
-        text = ReplaceRegex(std::move(text), p.keep[(keepImages ? 4 : 0) + (keepLinks ? 2 : 0) + (keepTables ? 1 : 0)], "");
-        if (keepLinks)
-            text = RenameLinkTags(text, "z", "a");
-    }
-    return NormalizeLineBreaks(text);
+    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
+                        keepTables, stepWork);
+}
+
+std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                      bool keepTables)
+{
+    const std::uint64_t work = StepWork(html.size());
+    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
+                        keepTables, work);
+}
+
+std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                      bool keepTables)
+{
+    // Laid out straight from the caller's text: no copy of it first.
+    return CleanLaidOut(NormalizeLineBreaks(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables,
+                        StepWork(html.size()));
+}
+
+std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                           bool keepTables)
+{
+    const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
+    std::string text = NormalizeLineBreaks(std::move(html));
+    RunChain(
+        text, f,
+        [&](ChainStep s) {
+            text = ReplaceRegex(std::move(text), PlainPattern(s, f.step), "");
+            return true;
+        },
+        [&](std::string_view from, std::string_view to) {
+            return RenameLinkTagsWithin(text, from, to, static_cast<std::uint64_t>(-1), true);
+        });
+    return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace extract

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace extract {
 namespace {
@@ -67,11 +68,35 @@ int TagAt(std::string_view text, std::size_t at, const std::array<std::string_vi
 // run of LF between (or beside) two tags and on the list order of those two tags. `count`
 // gives the number of LF that a run of r LF ends with, from the index of the tag in front
 // (-1: none) and of the tag behind (-1: none). One pass instead of one pass per tag.
-template <std::size_t N, typename CountFn>
-std::string RelayoutRuns(std::string_view text, const std::array<std::string_view, N>& list, CountFn count)
+// Room that RelayoutRuns needs in front of the text it rewrites in place: a run of LF grows by
+// one at most, and only the run behind (closing list) or in front of (opening list) one of the
+// list's tags.
+template <std::size_t N>
+std::size_t RelayoutRoom(std::string_view text, const std::array<std::string_view, N>& list)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
+    std::size_t tags = 0;
+    for (std::size_t at = Find(text, '<', 0); at != std::string_view::npos; at = Find(text, '<', at + 1))
+        if (TagAt(text, at, list) >= 0)
+            ++tags;
+    return tags + 2;
+}
+
+template <std::size_t N, typename CountFn>
+void RelayoutRuns(std::string& buffer, const std::array<std::string_view, N>& list, CountFn count)
+{
+    // The text moves behind a gap as wide as it can grow, and the result is written from the
+    // front: the writing never reaches what is still to be read.
+    const std::size_t size = buffer.size();
+    const std::size_t gap = RelayoutRoom(buffer, list);
+    buffer.resize(size + gap);
+    std::memmove(buffer.data() + gap, buffer.data(), size);
+    char* const out = buffer.data();
+    const std::string_view text(buffer.data() + gap, size);
+    std::size_t written = 0;
+    auto put = [&](std::string_view piece) {
+        std::memmove(out + written, piece.data(), piece.size());
+        written += piece.size();
+    };
     int prev = -1;
     std::size_t i = 0;
     // A tag at the very end still gets the break behind it.
@@ -79,10 +104,13 @@ std::string RelayoutRuns(std::string_view text, const std::array<std::string_vie
         const std::size_t r = RunOf(text, i, '\n');
         const std::size_t j = i + r;
         const int next = TagAt(text, j, list);
-        if (prev >= 0 || next >= 0 || r > 0)
-            out.append(count(prev, next, r), '\n');
+        if (prev >= 0 || next >= 0 || r > 0) {
+            const std::size_t lf = count(prev, next, r);
+            std::memset(out + written, '\n', lf);
+            written += lf;
+        }
         if (next >= 0) {
-            out += list[static_cast<std::size_t>(next)];
+            put(list[static_cast<std::size_t>(next)]);
             i = j + list[static_cast<std::size_t>(next)].size();
             prev = next;
             continue;
@@ -94,10 +122,10 @@ std::string RelayoutRuns(std::string_view text, const std::array<std::string_vie
         std::size_t stop = j + 1;
         while (stop < text.size() && text[stop] != '<' && text[stop] != '\n')
             ++stop;
-        out.append(text.substr(j, stop - j));
+        put(text.substr(j, stop - j));
         i = stop;
     }
-    return out;
+    buffer.resize(written);
 }
 
 std::size_t Dec(std::size_t r) { return r > 0 ? r - 1 : 0; }
@@ -126,55 +154,51 @@ std::size_t OpeningRunCount(int x, int y, std::size_t r)
     return r;
 }
 
-std::string ReplaceExact(std::string_view text, std::string_view what, std::string_view with)
+// Every exact occurrence, left to right, replaced by a text no longer than it, in place.
+void ReplaceShorter(std::string& text, std::string_view what, std::string_view with)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(with);
+    std::size_t out = 0, from = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+        std::memmove(text.data() + out, text.data() + from, at - from);
+        out += at - from;
+        std::memcpy(text.data() + out, with.data(), with.size());
+        out += with.size();
         from = at + what.size();
     }
-    out.append(text.substr(from));
-    return out;
+    std::memmove(text.data() + out, text.data() + from, text.size() - from);
+    text.resize(out + text.size() - from);
 }
 
 // The four line-end rewrites (LF LF, CR LF, space CR, space LF, each to LF) reach the same
 // end whatever order they are applied in (every overlap of two of them rewrites to one LF),
 // so a single left-to-right pass with a stack gives the result of the repeated whole-text
 // passes.
-std::string CollapseBreaks(std::string_view text)
+void CollapseBreaks(std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        char cur = c;
-        while (!out.empty()) {
-            const char before = out.back();
+    std::size_t out = 0; // text[0, out) is the result so far; it never overtakes the reading
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char cur = text[i];
+        while (out > 0) {
+            const char before = text[out - 1];
             const bool rewrite = (cur == '\n' && (before == '\n' || before == '\r' || before == ' ')) ||
                                  (cur == '\r' && before == ' ');
             if (!rewrite)
                 break;
-            out.pop_back();
+            --out;
             cur = '\n';
         }
-        out.push_back(cur);
+        text[out++] = cur;
     }
-    return out;
+    text.resize(out);
 }
 
 // The four special characters; their replacements cannot form one another, so
 // one pass does all four replaces.
-std::string MapSpecialCharacters(std::string_view text)
+void MapSpecialCharacters(std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t copied = 0;
+    std::size_t out = 0; // replacements are shorter: written behind the reading
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c != 0xE2 && c != 0xC2)
-            continue;
         std::size_t length = 0;
         char with = '"';
         if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
@@ -188,21 +212,20 @@ std::string MapSpecialCharacters(std::string_view text)
         } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x9D) {
             length = 2; // U+009D
         }
-        if (length == 0)
+        if (length == 0) {
+            text[out++] = text[i];
             continue;
-        out.append(text.substr(copied, i - copied));
-        out.push_back(with);
+        }
+        text[out++] = with;
         i += length - 1;
-        copied = i + 1;
     }
-    out.append(text.substr(copied));
-    return out;
+    text.resize(out);
 }
 
 // "While <gate> occurs (exact), replace (ignoring case) tag plus LF on one side": every
 // pass takes one LF from each run on that side of each tag (and writes the tag in lower
 // case), until no run longer than `keep` is left. Done here in one pass.
-std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool after, std::size_t keep)
+void CollapseRunBeside(std::string& text, std::string_view tag, bool after, std::size_t keep)
 {
     std::string gate(tag);
     if (after)
@@ -210,70 +233,83 @@ std::string CollapseRunBeside(std::string_view text, std::string_view tag, bool 
     else
         gate.insert(0, keep + 1, '\n');
     if (FindText(text, gate) == std::string_view::npos)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+        return;
+    // Only line breaks go, so the result is written over the text behind the reading.
+    std::size_t out = 0;
+    auto put = [&](std::size_t from, std::size_t length) {
+        std::memmove(text.data() + out, text.data() + from, length);
+        out += length;
+    };
+    auto putBreaks = [&](std::size_t n) {
+        std::memset(text.data() + out, '\n', n);
+        out += n;
+    };
+    auto putTag = [&] {
+        std::memcpy(text.data() + out, tag.data(), tag.size());
+        out += tag.size();
+    };
+    const std::string_view view = text;
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t lt = Find(text, '<', i);
+        const std::size_t lt = Find(view, '<', i);
         if (lt == std::string_view::npos) {
-            out.append(text.substr(i));
+            put(i, text.size() - i);
             break;
         }
-        if (!MatchesNoCase(text, lt, tag)) {
-            out.append(text.substr(i, lt + 1 - i));
+        if (!MatchesNoCase(view, lt, tag)) {
+            put(i, lt + 1 - i);
             i = lt + 1;
             continue;
         }
         const std::size_t end = lt + tag.size();
         if (after) {
-            out.append(text.substr(i, lt - i));
-            const std::size_t r = RunOf(text, end, '\n');
+            put(i, lt - i);
+            const std::size_t r = RunOf(view, end, '\n');
             if (r > keep) {
-                out += tag;
-                out.append(keep, '\n');
+                putTag();
+                putBreaks(keep);
             } else {
-                out.append(text.substr(lt, tag.size() + r));
+                put(lt, tag.size() + r);
             }
             i = end + r;
         } else {
             std::size_t r = 0;
             while (lt - r > i && text[lt - r - 1] == '\n')
                 ++r;
-            out.append(text.substr(i, lt - r - i));
+            put(i, lt - r - i);
             if (r > keep) {
-                out.append(keep, '\n');
-                out += tag;
+                putBreaks(keep);
+                putTag();
             } else {
-                out.append(text.substr(lt - r, r + tag.size()));
+                put(lt - r, r + tag.size());
             }
             i = end;
         }
     }
-    return out;
+    text.resize(out);
 }
 
 } // namespace
 
-std::string NormalizeLineBreaks(std::string_view input)
+namespace {
+
+// Everything after the closing tags' layout, in place.
+void FinishLayout(std::string& text)
 {
-    if (input.empty())
-        return {};
-    std::string text = RelayoutRuns(input, kClosing, ClosingRunCount);
-    text = RelayoutRuns(text, kOpening, OpeningRunCount);
+    RelayoutRuns(text, kOpening, OpeningRunCount);
 
     constexpr std::string_view kDoubledRun = "\t \n\t \n";
     while (text.find(kDoubledRun) != std::string::npos)
-        text = ReplaceExact(text, kDoubledRun, "\n");
+        ReplaceShorter(text, kDoubledRun, "\n");
 
-    text = CollapseBreaks(text);
-    text = MapSpecialCharacters(text);
+    CollapseBreaks(text);
+    MapSpecialCharacters(text);
 
     // After the line-end rewrites a blank line can only come from U+2028.
     if (text.find("\n\n") != std::string::npos) {
         for (const std::string_view tag : kBlock) {
-            text = CollapseRunBeside(text, tag, false, 1);
-            text = CollapseRunBeside(text, tag, true, 1);
+            CollapseRunBeside(text, tag, false, 1);
+            CollapseRunBeside(text, tag, true, 1);
         }
     }
 
@@ -281,10 +317,44 @@ std::string NormalizeLineBreaks(std::string_view input)
     const std::size_t cr = RunOf(text, lf, '\r');
     text.erase(0, lf + cr);
 
-    text = CollapseRunBeside(text, "<li>", true, 0);
-    text = CollapseRunBeside(text, "</li>", false, 0);
-    text = CollapseRunBeside(text, "<td>", true, 0);
-    text = CollapseRunBeside(text, "</td>", false, 0);
+    CollapseRunBeside(text, "<li>", true, 0);
+    CollapseRunBeside(text, "</li>", false, 0);
+    CollapseRunBeside(text, "<td>", true, 0);
+    CollapseRunBeside(text, "</td>", false, 0);
+}
+
+void Normalize(std::string& text)
+{
+    if (text.empty())
+        return;
+    // Both layouts rewrite in place; their room is made once.
+    const std::size_t room = LineBreakRoom(text);
+    if (text.capacity() < text.size() + room)
+        text.reserve(text.size() + room);
+    RelayoutRuns(text, kClosing, ClosingRunCount);
+    FinishLayout(text);
+}
+
+} // namespace
+
+std::string NormalizeLineBreaks(std::string&& input)
+{
+    std::string text = std::move(input);
+    Normalize(text);
+    return text;
+}
+
+std::size_t LineBreakRoom(std::string_view text)
+{
+    return RelayoutRoom(text, kClosing) + RelayoutRoom(text, kOpening);
+}
+
+std::string NormalizeLineBreaks(std::string_view input)
+{
+    std::string text;
+    text.reserve(input.size() + LineBreakRoom(input));
+    text.assign(input);
+    Normalize(text);
     return text;
 }
 

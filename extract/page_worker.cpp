@@ -3,14 +3,17 @@
 #include "core/crawl_job.h"
 #include "core/language.h"
 #include "extract/busy_wait.h"
+#include "extract/chain_patterns.h"
 #include "extract/clean_html.h"
 #include "extract/document_file.h"
 #include "extract/image_download.h"
+#include "extract/line_breaks.h"
 #include "extract/long_file_name.h"
 #include "extract/regex_replace.h"
 #include "extract/text_helpers.h"
 #include "extract/wordpress.h"
 #include "platform/files.h"
+#include "platform/regex.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -25,47 +28,31 @@ constexpr std::string_view StartPageName = "$_PaginaInicial.html";
 constexpr std::string_view ListEnd = "[FINIMAGENES]";
 constexpr int UntitledMessage = 26;
 
-std::string RemoveScriptsAndStyles(std::string page)
+// The page's script and style elements removed in place; by PCRE2's plain search for the
+// benchmarks' comparison.
+void RemoveScriptsAndStyles(std::string& page, ChainSearch search)
 {
-    constexpr std::uint32_t options = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-    // Compiled once, read-only, shared by the workers.
-    static const platform::Regex scripts(R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", options);
-    static const platform::Regex styles(R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", options);
-    // Moved through both steps: a step that removes nothing hands the page back uncopied.
-    return ReplaceRegex(ReplaceRegex(std::move(page), scripts, ""), styles, "");
+    for (const ChainStep step : {ChainStep::WorkerScripts, ChainStep::WorkerStyles}) {
+        if (search == ChainSearch::Plain) {
+            const StepPattern p = PatternOf(step);
+            page = ReplaceRegex(std::move(page), platform::Regex(p.text, p.options | platform::RegexPlain), "");
+        } else if (!RemovePasses(page, step, {}, StepWork(page.size()))) {
+            // The last guard: every element from its opening to its closing tag or the text's end.
+            page = SafeCleanHtml(std::move(page), true, true, true, true);
+        }
+    }
 }
-
-struct TitledPage {
-    bool yieldsDocument = false;
-    std::string title;
-    std::string text;
-};
 
 // Title and article by the crawl's blog type.
-TitledPage TakeTitleAndArticle(std::string page)
+void TakeTitleAndArticle(std::string& page, std::string_view blogType, DocumentText& result)
 {
-    TitledPage result;
-    const std::string type = platform::AsciiUpper(core::CrawlJob.BlogType);
+    const std::string type = platform::AsciiUpper(blogType);
     if (type == "DESCONOCIDO") {
         result.title = ExtractBetween(page, "<title>", "</title>", false);
-    } else if (type == "WP") {
-        WordPressArticle article = ExtractWordPressArticle(page);
-        if (!article.accepted)
-            return result;
-        result.title = std::move(article.title);
-        page = std::move(article.body);
+    } else if (type == "WP" && !TakeWordPressArticle(page, result.title)) {
+        return;
     }
     result.yieldsDocument = !platform::TrimSpaces(page).empty();
-    result.text = std::move(page);
-    return result;
-}
-
-// The words of the cleaned document, less one per space in the title, never below 0.
-std::int64_t DocumentWords(std::string_view document, std::string_view title)
-{
-    const std::string plain = CleanHtml(document, false, true, false, false, false);
-    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
-    return std::max<std::int64_t>(words, 0);
 }
 
 struct Images {
@@ -109,24 +96,18 @@ void CountDocument(const PageWorkerSlot& slot, const Images& images, std::int64_
 // the page yields no document.
 void WriteDocument(PageWorkerSlot& slot)
 {
-    TitledPage page = TakeTitleAndArticle(RemoveScriptsAndStyles(slot.PageText));
+    DocumentText page = ComposeDocument(slot.PageText, core::CrawlJob.BlogType, core::Message(UntitledMessage));
     if (!page.yieldsDocument)
         return;
-    if (page.title.empty())
-        page.title = core::Message(UntitledMessage);
-    std::string document = "<h1>" + page.title + "</h1>\r\n\r\n" + page.text;
-    page.text = std::string();
     const std::string name = DocumentName(slot.Url);
     if (core::CrawlJob.ExportExcel == 0)
         return;
 
-    document = CleanHtml(document, true, true, core::CrawlJob.SaveImages != 0, core::CrawlJob.KeepUrls != 0, false);
-    std::int64_t words = 0;
-    if (core::CrawlJob.MinWords > 0) {
-        words = DocumentWords(document, page.title);
-        if (words < core::CrawlJob.MinWords)
-            return;
-    }
+    std::string document = std::move(page.text);
+    const std::int64_t words = CleanDocument(document, page.title, core::CrawlJob.SaveImages != 0,
+                                             core::CrawlJob.KeepUrls != 0, core::CrawlJob.MinWords > 0);
+    if (core::CrawlJob.MinWords > 0 && words < core::CrawlJob.MinWords)
+        return;
 
     DocumentFile file;
     if (!file.Create(core::SiteDir + name))
@@ -144,6 +125,41 @@ void WriteDocument(PageWorkerSlot& slot)
 }
 
 } // namespace
+
+DocumentText ComposeDocument(std::string_view pageText, std::string_view blogType, std::string_view untitled,
+                             ChainSearch search)
+{
+    DocumentText result;
+    // Room for the heading in front and for the cleaning's line-break layout, so that neither
+    // copies the page again.
+    std::string page;
+    page.reserve(pageText.size() + 256 + LineBreakRoom(pageText));
+    page.append(pageText);
+    RemoveScriptsAndStyles(page, search);
+    TakeTitleAndArticle(page, blogType, result);
+    if (!result.yieldsDocument)
+        return result;
+    if (result.title.empty())
+        result.title = untitled;
+    page.insert(0, "<h1>" + result.title + "</h1>\r\n\r\n");
+    result.text = std::move(page);
+    return result;
+}
+
+std::int64_t CleanDocument(std::string& document, std::string_view title, bool keepImages, bool keepLinks,
+                           bool countWords, ChainSearch search)
+{
+    document = search == ChainSearch::Plain ? CleanHtmlPlain(std::move(document), true, true, keepImages, keepLinks, false)
+                                            : CleanHtml(std::move(document), true, true, keepImages, keepLinks, false);
+    document.shrink_to_fit(); // the room the cleaning needed is not kept while the words are counted
+    if (!countWords)
+        return 0;
+    // The words of the tag-free text, less one per space in the title, never below 0.
+    const std::string plain = search == ChainSearch::Plain ? CleanHtmlPlain(document, false, true, false, false, false)
+                                                           : CleanHtml(document, false, true, false, false, false);
+    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
+    return std::max<std::int64_t>(words, 0);
+}
 
 std::optional<std::string> ReadPageFile(const std::string& path)
 {

@@ -3,6 +3,7 @@
 // thread of its own (started by the dispatcher), and counts and lists what it wrote.
 #include "extract/worker_slots.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,26 @@ namespace extract {
 // writes the document; sets Done and ends with BusyWait(10). Writes only its own slot, and
 // CrawlJob's Saved, Images and Results under CrawlJobLock.
 void ProcessPage(PageWorkerSlot& slot);
+
+// How the chain searches its patterns: by their exact linear searches, or by PCRE2's plain
+// search for the benchmarks' comparison (never for outside input).
+enum class ChainSearch { Exact, Plain };
+
+struct DocumentText {
+    bool yieldsDocument = false; // false: the page yields no document
+    std::string title;
+    std::string text; // "<h1>", the title, "</h1>", two CR LF and the article
+};
+
+// The worker's text path up to the document: the page's script and style elements removed,
+// title and article taken by the blog type, `untitled` as the title when there is none.
+DocumentText ComposeDocument(std::string_view pageText, std::string_view blogType, std::string_view untitled,
+                             ChainSearch search = ChainSearch::Exact);
+
+// The document cleaned down to the kept tags in place; with `countWords`, returns the words of
+// its tag-free text less one per space in the title (never below 0), else 0.
+std::int64_t CleanDocument(std::string& document, std::string_view title, bool keepImages, bool keepLinks,
+                           bool countWords, ChainSearch search = ChainSearch::Exact);
 
 // The page file's text as a worker reads it: valid UTF-8 (invalid bytes become U+FFFD), a
 // leading byte-order mark dropped, every CR and LF removed. Nothing when it cannot be opened or

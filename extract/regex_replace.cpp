@@ -1,6 +1,9 @@
 #include "extract/regex_replace.h"
 
+#include "extract/chain_patterns.h"
 #include "platform/utf8.h"
+
+#include <memory>
 
 #include <thread>
 #include <unordered_map>
@@ -22,59 +25,129 @@ std::string RenamedElement(std::string_view element, std::string_view from, std:
     return platform::ReplaceNoCase(renamed, close, "</" + std::string(to) + ">");
 }
 
+// Is there a link start ("<from", spaces, "href", letter case ignored) inside the element,
+// behind its own start?
+bool HoldsLinkStart(std::string_view element, std::string_view from)
+{
+    const std::string open = "<" + std::string(from);
+    for (std::size_t at = platform::FindNoCase(element, open, 1); at != std::string_view::npos;
+         at = platform::FindNoCase(element, open, at + 1)) {
+        std::size_t h = at + open.size();
+        while (h < element.size() && element[h] == ' ')
+            ++h;
+        if (platform::EqualsNoCase(element.substr(h, 4), "href"))
+            return true;
+    }
+    return false;
+}
+
 // One renaming pass. The rule is: for each match in turn, replace every exact occurrence of
 // its text in the html by the renamed text, which takes one whole-html search per match.
-// When no match holds "</to>", an occurrence of a match text can only be a match or the tail
-// of one (a link nested in a link: the text from an inner "<from" to the shared closing tag),
-// and renaming a tail or a whole match removes every other occurrence inside that match. So
-// each match is renamed once, from the start of the earliest-listed match text that is one of
-// its tails: one pass over the html gives the rule's result. Otherwise the rule is followed
-// literally.
-std::string RenamePass(const std::string& html, const std::vector<RegexMatch>& matches, std::string_view from,
-                       std::string_view to, std::size_t& read)
+// When no match holds "</to>", an occurrence of a match
+// text can only be a match or the tail of one (a link nested in a link: the text from an inner
+// "<from" to the shared closing tag), and renaming a tail or a whole match removes every other
+// occurrence inside that match. So each match is renamed once, from the start of the
+// earliest-listed match text that is one of its tails: one pass over the html gives the
+// rule's result. The same holds when the matches hold those tags but no match holds another
+// link start and each begins "<from " (renamed with it): the occurrences are then exactly the
+// matches, each renamed from its own start. Otherwise the rule is followed literally, each
+// whole-html search counted in `read`.
+void RenamePass(std::string& html, const std::vector<Span>& matches, std::string_view from, std::string_view to,
+                std::uint64_t& read)
 {
     const std::string_view h = html;
-    auto text = [&](const RegexMatch& m) { return h.substr(m.start(), m.end() - m.start()); };
+    auto text = [&](const Span& m) { return h.substr(m.start, m.end - m.start); };
     const std::string closeTo = "</" + std::string(to) + ">";
     const std::string openFrom = "<" + std::string(from);
-    bool tailsOnly = !platform::EqualsNoCase(from, to);
-    for (const RegexMatch& m : matches)
-        tailsOnly = tailsOnly && text(m).find(closeTo) == std::string_view::npos;
+    const bool sameName = platform::EqualsNoCase(from, to);
+    bool tailsOnly = !sameName, eachAlone = !sameName;
+    for (const Span& m : matches) {
+        const std::string_view element = text(m);
+        tailsOnly = tailsOnly && element.find(closeTo) == std::string_view::npos;
+        eachAlone = eachAlone && element.size() > openFrom.size() && element[openFrom.size()] == ' ' &&
+                    !HoldsLinkStart(element, from);
+        read += element.size();
+    }
 
-    if (!tailsOnly) {
+    if (!tailsOnly && !eachAlone) {
         read += matches.size() * html.size();
         std::string current = html;
-        for (const RegexMatch& m : matches) {
+        for (const Span& m : matches) {
             const std::string element(text(m));
             current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
         }
-        return current;
+        html = std::move(current);
+        return;
     }
 
     std::unordered_map<std::string_view, std::size_t> firstListed;
-    for (std::size_t i = 0; i < matches.size(); ++i)
-        firstListed.emplace(text(matches[i]), i);
-    std::string out;
-    out.reserve(html.size() + matches.size() * 4);
-    std::size_t copied = 0;
-    for (const RegexMatch& m : matches) {
+    if (tailsOnly)
+        for (std::size_t i = 0; i < matches.size(); ++i)
+            firstListed.emplace(text(matches[i]), i);
+    std::vector<Span> renamed; // the part of each match that is renamed
+    renamed.reserve(matches.size());
+    for (const Span& m : matches) {
         const std::string_view element = text(m);
-        std::size_t best = firstListed.at(element);
-        std::size_t bestStart = m.start();
-        for (std::size_t at = platform::FindNoCase(element, openFrom, 1); at != std::string_view::npos;
-             at = platform::FindNoCase(element, openFrom, at + 1)) {
-            const auto hit = firstListed.find(element.substr(at));
-            if (hit != firstListed.end() && hit->second < best) {
-                best = hit->second;
-                bestStart = m.start() + at;
+        std::size_t bestStart = m.start;
+        if (tailsOnly) {
+            std::size_t best = firstListed.at(element);
+            for (std::size_t at = platform::FindNoCase(element, openFrom, 1); at != std::string_view::npos;
+                 at = platform::FindNoCase(element, openFrom, at + 1)) {
+                const auto hit = firstListed.find(element.substr(at));
+                if (hit != firstListed.end() && hit->second < best) {
+                    best = hit->second;
+                    bestStart = m.start + at;
+                }
             }
         }
-        out.append(html, copied, bestStart - copied);
-        out += RenamedElement(h.substr(bestStart, m.end() - bestStart), from, to);
-        copied = m.end();
+        renamed.push_back({bestStart, m.end});
+    }
+    firstListed = {};
+    if (from.size() == to.size()) {
+        // Names of one length: renamed in place.
+        for (const Span& r : renamed) {
+            const std::string element = RenamedElement(h.substr(r.start, r.end - r.start), from, to);
+            html.replace(r.start, element.size(), element);
+        }
+        return;
+    }
+    std::string out;
+    out.reserve(html.size());
+    std::size_t copied = 0;
+    for (const Span& r : renamed) {
+        out.append(html, copied, r.start - copied);
+        out += RenamedElement(h.substr(r.start, r.end - r.start), from, to);
+        copied = r.end;
     }
     out.append(html, copied);
-    return out;
+    html = std::move(out);
+}
+
+// The links of `html`, found by the search of their fixed pattern for "a" and "z".
+bool FindLinks(std::string& html, std::string_view from, bool plainSearch, std::vector<Span>& out,
+               std::uint64_t& read)
+{
+    out.clear();
+    if (!plainSearch && (from == "a" || from == "z")) {
+        const std::unique_ptr<StepFinder> finder = MakeFinder(from == "a" ? ChainStep::LinkA : ChainStep::LinkZ);
+        LiveText live(html);
+        finder->Prepare(live);
+        Span m;
+        for (std::size_t at = 0; finder->Find(live, at, live.End(), m); at = m.end)
+            out.push_back(m);
+        read += live.work;
+        return true;
+    }
+    const std::uint32_t kOptions = platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll |
+                                   (plainSearch ? platform::RegexPlain : 0u);
+    const Regex re("<" + std::string(from) + R"( *href(.*?)<\/)" + std::string(from) + ">", kOptions);
+    if (!re.Valid())
+        return false;
+    bool failed = false;
+    for (const RegexMatch& m : platform::RegexFindAll(re, html, &failed))
+        out.push_back({m.start(), m.end()});
+    read += html.size();
+    return !failed;
 }
 
 } // namespace
@@ -121,45 +194,30 @@ std::string ReplaceRegex(std::string_view text, std::string_view pattern, std::s
     return ReplaceRegex(text, re, replacement);
 }
 
-std::string RenameLinkTags(std::string_view html, std::string_view from, std::string_view to)
+bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_view to, std::uint64_t budget,
+                          bool plainSearch)
 {
-    const Regex* re = nullptr;
-    // The program renames "a" to "z" and back; those two patterns are compiled once.
-    constexpr std::uint32_t kOptions = platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll;
-    static const Regex aPattern(R"(<a *href(.*?)<\/a>)", kOptions);
-    static const Regex zPattern(R"(<z *href(.*?)<\/z>)", kOptions);
-    Regex other;
-    if (from == "a") {
-        re = &aPattern;
-    } else if (from == "z") {
-        re = &zPattern;
-    } else {
-        other = Regex("<" + std::string(from) + R"( *href(.*?)<\/)" + std::string(from) + ">", kOptions);
-        re = &other;
-    }
-    std::string current(html);
-    if (!re->Valid())
-        return current;
-    // The same budget as the passes of ReplaceRegex; renaming by the literal rule reads the
-    // whole html once per match.
-    const std::size_t budget = kReplacePassBudget * html.size() + (std::size_t{1} << 20);
-    std::size_t read = 0;
+    std::uint64_t read = 0;
+    std::vector<Span> matches;
     for (;;) {
-        read += current.size();
-        if (read > budget)
-            return std::string(html);
-        bool failed = false;
-        const std::vector<RegexMatch> matches = platform::RegexFindAll(*re, current, &failed);
-        if (failed)
-            return std::string(html);
+        if (!FindLinks(html, from, plainSearch, matches, read) || read > budget)
+            return false;
         if (!matches.empty())
-            current = RenamePass(current, matches, from, to, read);
+            RenamePass(html, matches, from, to, read);
         if (read > budget)
-            return std::string(html);
+            return false;
         if (matches.size() < 2)
-            return current;
+            return true;
         std::this_thread::yield();
     }
+}
+
+std::string RenameLinkTags(std::string_view html, std::string_view from, std::string_view to)
+{
+    std::string current(html);
+    if (!RenameLinkTagsWithin(current, from, to, StepWork(html.size())))
+        return std::string(html);
+    return current;
 }
 
 } // namespace extract

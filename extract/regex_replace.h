@@ -31,9 +31,16 @@ std::string ReplaceRegex(std::string&& text, const platform::Regex& pattern, std
 
 // Every element of tag `from` whose tag name is followed by optional spaces and "href", up to
 // the first closing tag of that name, renamed to `to` (names compared without regard to
-// case, written as passed). Repeats like ReplaceRegex, with the same budget (renaming a match
-// that holds the closing tag of `to` reads the whole html once per match); a limit, the
-// budget or a bad name leaves the html unchanged.
+// case, written as passed). Repeats like ReplaceRegex. The links of "a" and "z" are found by
+// the exact search of extract/chain_patterns.h and renamed in one pass over the html, unless
+// links nested in links also hold the tags of `to`: the renaming rule is then followed
+// literally, one whole-html search per link, and a step that would read more than
+// StepWork(html size) bytes (or a bad name) leaves the html unchanged.
 std::string RenameLinkTags(std::string_view html, std::string_view from, std::string_view to);
+// The same on `html` in place; false, with `html` partly renamed, when the reading went past
+// `budget` bytes. `plainSearch` finds the links by PCRE2's plain search instead, for
+// comparing in benchmarks.
+bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_view to, std::uint64_t budget,
+                          bool plainSearch = false);
 
 } // namespace extract

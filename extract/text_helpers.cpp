@@ -8,6 +8,11 @@ namespace extract {
 std::string ExtractBetween(std::string_view text, std::string_view start, std::string_view end,
                            bool ignoreCase)
 {
+    return std::string(TextBetween(text, start, end, ignoreCase));
+}
+
+std::string_view TextBetween(std::string_view text, std::string_view start, std::string_view end, bool ignoreCase)
+{
     if (text.empty() || start.empty() || end.empty())
         return {};
     auto find = [&](std::string_view what, std::size_t from) {
@@ -20,7 +25,7 @@ std::string ExtractBetween(std::string_view text, std::string_view start, std::s
     if (e == std::string_view::npos || e <= s + start.size())
         return {};
     // Both markers are whole UTF-8 sequences, so byte offsets stay on character boundaries.
-    return std::string(text.substr(s + start.size(), e - s - start.size()));
+    return text.substr(s + start.size(), e - s - start.size());
 }
 
 void CountTextStats(std::string_view text, TextStats& stats)

@@ -12,6 +12,9 @@ namespace extract {
 // lies between. `ignoreCase` compares ASCII letters without regard to case.
 std::string ExtractBetween(std::string_view text, std::string_view start, std::string_view end,
                            bool ignoreCase = false);
+// The same text as a view into `text`, for callers that only cut further.
+std::string_view TextBetween(std::string_view text, std::string_view start, std::string_view end,
+                             bool ignoreCase = false);
 
 struct TextStats {
     std::int32_t words = 0;

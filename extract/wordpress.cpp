@@ -121,18 +121,32 @@ void CompleteClosingDivision(std::string& body)
     }
 }
 
+// Tabs become spaces, then the spaces at both ends go: one copy of the text.
 std::string Tidy(std::string_view text)
 {
-    std::string s(text);
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    std::string s(text.substr(first, last - first));
     std::replace(s.begin(), s.end(), '\t', ' ');
-    return std::string(platform::TrimSpaces(s));
+    return s;
 }
 
 } // namespace
 
-WordPressArticle ExtractWordPressArticle(std::string_view page)
+namespace {
+
+struct ArticleParts {
+    bool accepted = false;
+    std::string title;
+    std::string_view body; // into the page, before Tidy
+};
+
+ArticleParts FindArticle(std::string_view page)
 {
-    WordPressArticle result;
+    ArticleParts result;
     if (std::none_of(kAssetPaths.begin(), kAssetPaths.end(), [&](std::string_view p) { return Contains(page, p); }))
         return result;
 
@@ -141,10 +155,9 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
         return result;
 
     std::string_view p = page;
-    std::string article;
     if (const std::size_t first = FindText(page, "</article>"); first != npos && FindText(page, "</article>", first + 1) == npos) {
         for (const std::string_view marker : {std::string_view("<article "), std::string_view("<article>")}) {
-            article = ExtractBetween(page, marker, "</article>");
+            const std::string_view article = TextBetween(page, marker, "</article>");
             if (!article.empty()) {
                 p = article;
                 break;
@@ -152,9 +165,9 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
         }
     }
 
-    std::string k = ExtractBetween(p, "<!-- start content -->", "<!-- end content -->", true);
+    std::string_view k = TextBetween(p, "<!-- start content -->", "<!-- end content -->", true);
     if (k.empty())
-        k = std::string(p);
+        k = p;
 
     bool found = false;
     bool cut = false;
@@ -165,11 +178,11 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
             if (at == npos)
                 continue;
             found = true;
-            k.erase(0, at);
+            k.remove_prefix(at);
             const std::size_t c = DivisionWalk(k);
             // A "</div>" at the very start cannot end the walk: K starts with the marker.
             if (c != npos && c > 0) {
-                k.resize(c);
+                k = k.substr(0, c);
                 cut = true;
                 break;
             }
@@ -178,7 +191,7 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
 
     for (const std::string_view end : kEndMarkers)
         if (const std::size_t at = FindText(k, end); at != npos)
-            k.resize(at);
+            k = k.substr(0, at);
 
     if (!found && k.empty())
         return result;
@@ -189,10 +202,44 @@ WordPressArticle ExtractWordPressArticle(std::string_view page)
         return result;
 
     result.title = Tidy(title);
-    result.body = Tidy(body);
+    result.body = body;
+    result.accepted = true;
+    return result;
+}
+
+} // namespace
+
+WordPressArticle ExtractWordPressArticle(std::string_view page)
+{
+    WordPressArticle result;
+    ArticleParts parts = FindArticle(page);
+    if (!parts.accepted)
+        return result;
+    result.title = std::move(parts.title);
+    result.body = Tidy(parts.body);
     CompleteClosingDivision(result.body);
     result.accepted = true;
     return result;
+}
+
+bool TakeWordPressArticle(std::string& page, std::string& title)
+{
+    ArticleParts parts = FindArticle(page);
+    if (!parts.accepted)
+        return false;
+    title = std::move(parts.title);
+    // The body moves to the front of the page's own buffer, tidied there.
+    std::string_view body = parts.body;
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t'))
+        body.remove_prefix(1);
+    while (!body.empty() && (body.back() == ' ' || body.back() == '\t'))
+        body.remove_suffix(1);
+    const std::size_t from = static_cast<std::size_t>(body.data() - page.data()), size = body.size();
+    page.erase(from + size);
+    page.erase(0, from);
+    std::replace(page.begin(), page.end(), '\t', ' ');
+    CompleteClosingDivision(page);
+    return true;
 }
 
 } // namespace extract

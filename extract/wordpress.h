@@ -14,5 +14,8 @@ struct WordPressArticle {
 
 // `page` has no line breaks and no script or style elements (the page worker removed them).
 WordPressArticle ExtractWordPressArticle(std::string_view page);
+// The same on a page the caller hands over: false when it yields no document, else `page` is
+// cut down to the body in place and `title` receives the title.
+bool TakeWordPressArticle(std::string& page, std::string& title);
 
 } // namespace extract

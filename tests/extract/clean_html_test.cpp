@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,84 @@ TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
         const std::string html = random.Next();
         ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
         ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+    }
+}
+
+
+// Links whose text holds the closing tag of the name they are given while the keep pattern
+// runs: renaming followed the rule literally, one whole-html search per link, and past its
+// budget every link of the page was lost. Now each is renamed once and all stay.
+TEST(CleanHtml, LinksWhoseTextHoldsTheTemporaryClosingTagAllStay)
+{
+    std::string html = "<p>";
+    for (int i = 0; i < 400; ++i)
+        html += "<a href=\"https://h.example/" + std::to_string(i) + "\">text</z> more</a> ";
+    html += "</p>";
+    const std::string got = CleanHtml(html, true, true, false, true, false);
+    EXPECT_EQ(got, reference::CleanHtml(html, true, true, false, true, false));
+    std::size_t links = 0;
+    for (std::size_t at = got.find("<a href=\"https://h.example/"); at != std::string::npos;
+         at = got.find("<a href=\"https://h.example/", at + 1))
+        ++links;
+    EXPECT_EQ(links, 400u);
+}
+
+// Two nests of empty formatting tags: one pass per level, each pass reading the whole text,
+// went past the passes' budget from a few KB and left the empty tags in place.
+TEST(CleanHtml, TwoNestsOfEmptyTagsGoWhole)
+{
+    const std::string nest = reference::Repeat("<b>", 3 * 300) + reference::Repeat("</b>", 4 * 300);
+    const std::string html = "<p>" + std::string(20'000, 'x') + "</p>" + nest + nest + "<p>end</p>";
+    const std::string got = CleanHtml(html, true, true, false, false, false);
+    EXPECT_EQ(got, reference::CleanHtml(html, true, true, false, false, false));
+    EXPECT_EQ(got.find("<b>"), std::string::npos);
+}
+
+// Pages that a plain search of the tag pattern reads to their end once per unclosed start:
+// the cleaning for the word count (formatting off) gave up and left the page's markup as text.
+// Their words do not depend on how long the unclosed part is: the 4 MB page has the words and
+// no more tags than the plain search leaves of the 40 KB one.
+TEST(CleanHtml, LargeUnclosedMarkupLosesItsTagsLikeSmall)
+{
+    const std::pair<const char*, const char*> shapes[] = {{"<!-- x ", ""}, {"<div ", "a=b "}, {"<p title=\"a> ", ""}};
+    for (const auto& [lead, piece] : shapes) {
+        auto page = [&](std::size_t size) {
+            return "<html><head><title>T</title></head><body><p>Intro <b>text</b></p>" + std::string(lead) +
+                   reference::Repeat(*piece ? piece : lead, size) + "><p>End</p></body></html>";
+        };
+        const std::string small = CleanHtml(page(40'000), false, true, false, false, false);
+        ASSERT_EQ(small, reference::CleanHtml(page(40'000), false, true, false, false, false)) << lead;
+        const std::string large = CleanHtml(page(4'000'000), false, true, false, false, false);
+        EXPECT_EQ(extract::CountWords(large, "w"), extract::CountWords(small, "w")) << lead;
+        EXPECT_LT(extract::CountWords(small, "w"), 10) << lead;
+        EXPECT_EQ(small.find('<'), std::string::npos) << lead;
+        EXPECT_EQ(large.find('<'), std::string::npos) << lead;
+    }
+}
+
+// The last guard, forced: a document still without script or style content, without a tag
+// outside the kept ones and their attributes, and a word count from text without tags.
+TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
+{
+    const std::string html =
+        "<html><head><title>T</title><style>p{color:red}</style><script>var secret1 = 1;</script></head><body>"
+        "<h1 class=\"t\">Title</h1><p>Some <b>bold</b> <span>words</span> <a href=\"https://h/\" "
+        "onclick=\"secret2()\">link</a><img src=\"i.png\" onerror=\"secret3()\"><SCRIPT type=x>secret4()</SCRIPT>"
+        "<!-- secret5 --><div><iframe src=\"x\"></iframe></div><Style>secret6</STYLE></p><script>secret7(";
+    for (const bool formatting : {true, false}) {
+        const std::string got = extract::CleanHtmlWithin(html, formatting, true, true, true, false, 0);
+        EXPECT_EQ(got.find("secret"), std::string::npos) << got;
+        EXPECT_EQ(got.find("color"), std::string::npos) << got;
+        for (std::size_t lt = got.find('<'); lt != std::string::npos; lt = got.find('<', lt + 1)) {
+            const std::size_t gt = got.find('>', lt);
+            ASSERT_NE(gt, std::string::npos) << got;
+            const std::string tag = got.substr(lt, gt + 1 - lt);
+            EXPECT_TRUE(formatting) << tag;
+            static const std::set<std::string> kept = {"<h1>", "</h1>", "<p>", "</p>", "<b>", "</b>", "</a>",
+                                                       "<a href=\"https://h/\">", "<img src=\"i.png\">"};
+            EXPECT_TRUE(kept.count(tag)) << tag;
+        }
+        EXPECT_NE(got.find("bold"), std::string::npos) << got;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/extract/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,57 @@ TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsIsWrittenShortened)
     EXPECT_EQ(core::CrawlJob.Saved, 1);
     ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
     EXPECT_EQ(core::CrawlJob.Results[0].ArchivoHTML, slot.DocName);
+}
+
+
+// Large pages whose steps gave up: a closed script, then an unclosed one followed by millions
+// of short tags (the first script's code reached the document; its "<" keeps it from the
+// cleaning's own script step), and an ordinary page with one head and more than 10 MB of
+// paragraphs (the head step gave up and the title appeared again in the body).
+TEST_F(PageWorkerTest, LargePagesLoseTheirScriptsAndTheirHead)
+{
+    struct Row {
+        std::string type, page, start, absentBehindIt;
+    };
+    const Row rows[] = {
+        {"Blogger",
+         "<p>Intro words</p><script>if (a<b) secretCode();</script><p>More</p><script>" +
+             reference::Repeat("<i>", 8'000'000) + "</p>",
+         "<h1>WITHOUT TITLE</h1>\n<p>Intro words</p>\n<p>More</p>\n", "secretCode"},
+        {"DESCONOCIDO",
+         "<html><head><title>Only Title</title></head><body>" +
+             reference::Repeat("<p>plain paragraph text</p>", 12'000'000) + "</body></html>",
+         "<h1>Only Title</h1>\n", "Only Title"},
+    };
+    for (const Row& row : rows) {
+        core::CrawlJob.BlogType = row.type;
+        const PageWorkerSlot slot = Process("http://blog.example/big/", row.page);
+        ASSERT_EQ(slot.DocName, "big.html") << row.type;
+        const std::string document = Document("big.html");
+        EXPECT_TRUE(document.starts_with(row.start)) << document.substr(0, 80);
+        EXPECT_EQ(document.find(row.absentBehindIt, row.start.size()), std::string::npos) << row.type;
+    }
+}
+
+// 4 MB of an unclosed comment or of one endless tag: where the tag-free text still held the
+// markup, the word count counted its fragments and the page passed the minimum.
+TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
+{
+    core::CrawlJob.BlogType = "Blogger";
+    core::CrawlJob.MinWords = 50;
+    for (const std::string& middle : {reference::Repeat("<!-- x ", 4'000'000), "<div " + reference::Repeat("a=b ", 4'000'000) + ">",
+                                      reference::Repeat("<p title=\"a> ", 4'000'000)}) {
+        const PageWorkerSlot slot = Process("http://blog.example/few/", "<p>just a few words here</p>" + middle +
+                                                                            "<p>End</p>");
+        EXPECT_EQ(slot.DocName, "") << middle.substr(0, 20);
+    }
+    EXPECT_EQ(core::CrawlJob.Saved, 0);
+    // The same words with the minimum met are counted as such: 6 and the untitled title's 2,
+    // less its 1 space.
+    core::CrawlJob.MinWords = 7;
+    Process("http://blog.example/few/", "<p>just a few words here</p>" + reference::Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
+    ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
+    EXPECT_EQ(core::CrawlJob.Results[0].numPalabras, 7);
 }
 
 TEST_F(PageWorkerTest, TenWorkersAtOnceGiveTenWholeResultRows)

@@ -7,6 +7,7 @@
 #include "platform/regex.h"
 #include "platform/utf8.h"
 
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -34,6 +35,33 @@ private:
     std::uniform_int_distribution<int> length_;
     std::mt19937 rng_;
 };
+
+// `piece` repeated up to at least `size` bytes.
+inline std::string Repeat(std::string_view piece, std::size_t size)
+{
+    std::string s;
+    s.reserve(size + piece.size());
+    while (s.size() < size)
+        s += piece;
+    return s;
+}
+
+// The replace loop of a removal with PCRE2's plain search, or nothing when PCRE2 gave up on an
+// attempt (its own limits, on the backtracking of the tag pattern).
+inline std::optional<std::string> PlainRemovalLoop(std::string text, const platform::Regex& re)
+{
+    for (;;) {
+        bool failed = false;
+        std::string next;
+        const std::size_t count = platform::RegexReplaceAllTo(re, text, "", next, &failed);
+        if (failed)
+            return std::nullopt;
+        if (count > 0)
+            text = std::move(next);
+        if (count < 2)
+            return text;
+    }
+}
 
 inline std::vector<std::string> Split(std::string_view list)
 {

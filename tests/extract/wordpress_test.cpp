@@ -32,6 +32,13 @@ void Check(const Row& r)
         EXPECT_EQ(a.title, r.title) << r.name;
         EXPECT_EQ(a.body, r.body) << r.name;
     }
+    // The page worker's form cuts the page down in place to the same body.
+    std::string page = r.page, title;
+    EXPECT_EQ(extract::TakeWordPressArticle(page, title), a.accepted) << r.name;
+    if (a.accepted) {
+        EXPECT_EQ(title, a.title) << r.name;
+        EXPECT_EQ(page, a.body) << r.name;
+    }
 }
 
 TEST(ExtractWordPressArticle, WorkedExampleAndVariants)
