@@ -1,4 +1,4 @@
-// Gadget fonts, colours and the classic look.
+// Gadget fonts, colours and the classic look of a gadget.
 #include "platform/gui_internal.h"
 #include "platform/gui_widgets.h"
 
@@ -7,9 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -42,29 +40,7 @@ void ApplyToComboView(QWidget* widget)
         combo->view()->setPalette(combo->palette());
 }
 
-// The "Windows" style draws a disabled caption twice, the second copy one pixel down and right
-// in the light colour: on a dark back colour that copy makes the caption bolder instead of
-// greyed. Drawn once, in the disabled text colour, it looks disabled on any back colour.
-class ClassicStyle : public QProxyStyle {
-public:
-    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override
-    {
-        if (hint == SH_EtchDisabledText)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
 } // namespace
-
-std::unique_ptr<QStyle> MakeClassicStyle()
-{
-    return std::make_unique<ClassicStyle>();
-}
-
 } // namespace gui_detail
 
 using namespace gui_detail;
