@@ -47,8 +47,8 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view st
     UpdateJournal& journal);
 
 // Moves the fetched update into place: the files of lines 2 to n, then the running executable
-// aside and the new one (made executable) into its place, each of these two moves tried up
-// to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
+// aside (a leftover "deleteme.now" kept in the staging folder first) and the new one (made
+// executable) into its place, each of these two moves tried up to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
 // move back retried as well), an error box says that the update was not installed, or names
 // the files that could not be put back, and the result is false.
 bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves = RealFileMoves());

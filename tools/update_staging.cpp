@@ -87,7 +87,11 @@ bool UpdateStaging::MoveFilesIntoPlace(const UpdateJournal& journal, const FileM
         if (!moves.noReplace(StagedPath(line), target))
             return false;
     }
-    return true;
+    // A leftover under the aside name (a normal start leaves an empty one) would stop the
+    // running executable from moving aside. A folder is never taken: the staging folder goes
+    // with all it holds.
+    const std::string& aside = journal.aside;
+    return !platform::NameExists(aside) || platform::IsFolderItself(aside) || moves.noReplace(aside, KeptPath(1));
 }
 
 std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, const FileMoves& moves)
@@ -107,6 +111,10 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     if (undo(journal.executable, StagedPath(1), journal.aside) && !platform::NameExists(journal.executable)
         && platform::NameExists(journal.aside) && !moves.Try(moves.noReplace, journal.aside, journal.executable))
         notBack.push_back({journal.executable, journal.aside});
+    // Then the leftover that had held the aside name, once that name is free again.
+    if (platform::NameExists(KeptPath(1))
+        && (platform::NameExists(journal.aside) || !moves.Try(moves.noReplace, KeptPath(1), journal.aside)))
+        notBack.push_back({journal.aside, KeptPath(1)});
     // A kept file is always one that the update moved there.
     for (std::size_t i = journal.targets.size(); i-- > 0;) {
         const std::string& target = journal.targets[i];
