@@ -41,7 +41,7 @@ void DownloadUpdateFile(const std::string& url, const std::string& target);
 // program folder (not in the staging folder), and is neither a folder nor the running
 // executable nor "deleteme.now". Then each file is downloaded into the staging folder and
 // checked against the key the program folder held before the update began, for its own name
-// and `stamp`. On the first failure the error box is shown and the result is false; nothing in
+// and `stamp`; a download tool of the program folder is then made executable. On the first failure the error box is shown and the result is false; nothing in
 // the program folder has changed. On success `journal` says where each file goes.
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
     UpdateJournal& journal);

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/running_program.h"
 #include "tests/tools/tools_fixture.h"
+#include "tools/download_tools.h"
 #include "tools/update_list.h"
 #include "tools/update_window_ids.h"
 
@@ -139,6 +140,8 @@ TEST_F(OnlineUpdateTest, TheFilesAreCheckedInTheStagingFolderAndThenMovedIntoPla
     staging.Commit();
     EXPECT_EQ(StagingFolders(), 0u);
     EXPECT_TRUE(boxes_.empty());
+    // The later downloader runs: the next update's list and every crawl need it.
+    EXPECT_EQ(DownloadWithTool(SiteUrl("/files/readme.txt"), PathOf("list.tmp"), 1, 0, "", ""), "read me");
 }
 
 // Whatever fails before the moves, every file of the program folder stays byte for byte as it
