@@ -187,11 +187,11 @@ bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const F
         return false;
     }
     bool installed = staging.MoveFilesIntoPlace(journal, moves)
-        && moves.Try(moves.noReplace, journal.executable, journal.aside);
+        && moves.Try(journal.executable, journal.aside);
     if (installed) {
         Wait(200);
         platform::MakeExecutable(staging.StagedPath(1));
-        installed = moves.Try(moves.noReplace, staging.StagedPath(1), journal.executable);
+        installed = moves.Try(staging.StagedPath(1), journal.executable);
     }
     if (installed)
         return true;

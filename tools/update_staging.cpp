@@ -23,13 +23,12 @@ std::string JoinFields(const UpdateJournal& journal)
 
 } // namespace
 
-bool FileMoves::Try(const std::function<bool(const std::string&, const std::string&)>& move, const std::string& from,
-    const std::string& to) const
+bool FileMoves::Try(const std::string& from, const std::string& to) const
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (wait)
             wait();
-        if (move(from, to))
+        if (noReplace(from, to))
             return true;
     }
     return false;
@@ -100,7 +99,7 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     // at every moment (a crash included) how far both the moves and their undoing had come.
     std::vector<NotPutBack> notBack;
     const auto undo = [&](const std::string& place, const std::string& staged, const std::string& kept) {
-        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(moves.noReplace, place, staged)) {
+        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(place, staged)) {
             notBack.push_back({place, platform::NameExists(kept) ? kept : std::string()});
             return false;
         }
@@ -109,17 +108,17 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     // "deleteme.now" is the running executable's only while the executable's own name is free:
     // a leftover of that name may have stopped it from moving aside at all.
     if (undo(journal.executable, StagedPath(1), journal.aside) && !platform::NameExists(journal.executable)
-        && platform::NameExists(journal.aside) && !moves.Try(moves.noReplace, journal.aside, journal.executable))
+        && platform::NameExists(journal.aside) && !moves.Try(journal.aside, journal.executable))
         notBack.push_back({journal.executable, journal.aside});
     // Then the leftover that had held the aside name, once that name is free again.
     if (platform::NameExists(KeptPath(1))
-        && (platform::NameExists(journal.aside) || !moves.Try(moves.noReplace, KeptPath(1), journal.aside)))
+        && (platform::NameExists(journal.aside) || !moves.Try(KeptPath(1), journal.aside)))
         notBack.push_back({journal.aside, KeptPath(1)});
     // A kept file is always one that the update moved there.
     for (std::size_t i = journal.targets.size(); i-- > 0;) {
         const std::string& target = journal.targets[i];
         if (undo(target, StagedPath(i + 2), KeptPath(i + 2)) && platform::NameExists(KeptPath(i + 2))
-            && !moves.Try(moves.noReplace, KeptPath(i + 2), target))
+            && !moves.Try(KeptPath(i + 2), target))
             notBack.push_back({target, KeptPath(i + 2)});
     }
     if (notBack.empty())

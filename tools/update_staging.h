@@ -35,9 +35,8 @@ struct FileMoves {
     std::function<void()> wait;
     int tries = 1001;
 
-    // One move by `move`, tried as above; whether it was made.
-    bool Try(const std::function<bool(const std::string&, const std::string&)>& move, const std::string& from,
-        const std::string& to) const;
+    // One move by noReplace, tried as above; whether it was made.
+    bool Try(const std::string& from, const std::string& to) const;
 };
 // The file system's own moves, 10 ms apart (with window events handled meanwhile).
 FileMoves RealFileMoves();
