@@ -11,6 +11,7 @@ namespace tools {
 namespace {
 
 constexpr const char* JournalName = "journal";
+constexpr std::int64_t JournalLimit = platform::SmallTextFileLimit;
 
 // The journal's fields are separated by NUL, which no path holds.
 std::string JoinFields(const UpdateJournal& journal)
@@ -58,14 +59,18 @@ std::string UpdateStaging::KeptPath(std::size_t line) const
 
 bool UpdateStaging::WriteJournal(const UpdateJournal& journal)
 {
-    return Made() && platform::WriteNewFile(Folder() + JournalName, JoinFields(journal));
+    // Never larger than ReadJournal takes: a start that could not read it would count it as no
+    // journal and remove the folder, with the files the update had replaced.
+    const std::string bytes = JoinFields(journal);
+    return Made() && static_cast<std::int64_t>(bytes.size()) <= JournalLimit
+        && platform::WriteNewFile(Folder() + JournalName, bytes);
 }
 
 std::optional<UpdateJournal> UpdateStaging::ReadJournal() const
 {
     if (!Made())
         return std::nullopt;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(Folder() + JournalName, platform::SmallTextFileLimit);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(Folder() + JournalName, JournalLimit);
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> fields = SplitAtEvery(*bytes, '\0');

@@ -64,7 +64,8 @@ public:
     // whatever held the aside name before the running executable moved there.
     std::string KeptPath(std::size_t line) const;
 
-    // Written before the first move; false when it cannot be (nothing may move then).
+    // Written before the first move; false when it cannot be, or would be too large for
+    // ReadJournal (nothing may move then).
     bool WriteJournal(const UpdateJournal& journal);
     std::optional<UpdateJournal> ReadJournal() const;
 

@@ -443,6 +443,34 @@ TEST_F(OnlineUpdateTest, AnUpdateKilledHalfwayIsUndoneAtTheNextStart)
     }
 }
 
+// The next start undoes an update by its journal alone: a journal it could not read back is
+// never written (the update then fails before anything moves).
+TEST_F(OnlineUpdateTest, EveryJournalWrittenCanBeReadBack)
+{
+    const std::string exe = PathOf("quorvane");
+    const std::string aside = PathOf("deleteme.now");
+    const UpdateJournal journals[] = {
+        {exe, aside, {}},
+        {exe, aside, {PathOf("extra.dll"), PathOf("docs/readme.txt"), PathOf("wget.dat")}},
+        {exe, aside, std::vector<std::string>(40000, PathOf(std::string(120, 'x')))}, // some megabytes
+    };
+    for (const UpdateJournal& journal : journals) {
+        SCOPED_TRACE(journal.targets.size());
+        UpdateStaging staging(core::ProgramDir);
+        const bool written = staging.WriteJournal(journal);
+        if (journal.targets.size() < 1000) {
+            EXPECT_TRUE(written);
+        }
+        if (!written)
+            continue;
+        const std::optional<UpdateJournal> read = staging.ReadJournal();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->executable, journal.executable);
+        EXPECT_EQ(read->aside, journal.aside);
+        EXPECT_EQ(read->targets, journal.targets);
+    }
+}
+
 TEST_F(OnlineUpdateTest, AnUpdateInProgressIsLeftAlone)
 {
     PutFourFileUpdate();
