@@ -94,6 +94,14 @@ std::string ResolvedTarget(const UpdateFile& file, const UpdateStaging& staging,
     return target;
 }
 
+// A download tool of the program folder, which the program runs: a new one must run as the
+// one it replaces did (the tool download writes files without the execute permission).
+bool IsDownloadTool(const UpdateFile& file)
+{
+    return file.target == core::ProgramDir + file.name
+        && (file.name == WgetToolFile || file.name == XhToolFile || file.name == Aria2ToolFile);
+}
+
 // Puts back what unfinished earlier updates had changed (a killed or crashed program), and
 // removes what earlier starts left in the temporary folder.
 void CleanUpAfterEarlierStarts()
@@ -160,7 +168,8 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view st
         const UpdateFile& file = files[i - 1];
         const std::string staged = staging.StagedPath(i);
         DownloadUpdateFile(file.address, staged);
-        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, file.name, stamp)) {
+        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, file.name, stamp)
+            || (IsDownloadTool(file) && !platform::MakeExecutable(staged))) {
             ShowNotFetched();
             return false;
         }
@@ -178,11 +187,11 @@ bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const F
         return false;
     }
     bool installed = staging.MoveFilesIntoPlace(journal, moves)
-        && moves.Try(moves.noReplace, journal.executable, journal.aside);
+        && moves.Try(journal.executable, journal.aside);
     if (installed) {
         Wait(200);
         platform::MakeExecutable(staging.StagedPath(1));
-        installed = moves.Try(moves.noReplace, staging.StagedPath(1), journal.executable);
+        installed = moves.Try(staging.StagedPath(1), journal.executable);
     }
     if (installed)
         return true;

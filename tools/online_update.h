@@ -41,14 +41,14 @@ void DownloadUpdateFile(const std::string& url, const std::string& target);
 // program folder (not in the staging folder), and is neither a folder nor the running
 // executable nor "deleteme.now". Then each file is downloaded into the staging folder and
 // checked against the key the program folder held before the update began, for its own name
-// and `stamp`. On the first failure the error box is shown and the result is false; nothing in
+// and `stamp`; a download tool of the program folder is then made executable. On the first failure the error box is shown and the result is false; nothing in
 // the program folder has changed. On success `journal` says where each file goes.
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
     UpdateJournal& journal);
 
 // Moves the fetched update into place: the files of lines 2 to n, then the running executable
-// aside and the new one (made executable) into its place, each of these two moves tried up
-// to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
+// aside (a leftover "deleteme.now" kept in the staging folder first) and the new one (made
+// executable) into its place, each of these two moves tried up to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
 // move back retried as well), an error box says that the update was not installed, or names
 // the files that could not be put back, and the result is false.
 bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves = RealFileMoves());

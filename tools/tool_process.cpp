@@ -81,7 +81,7 @@ std::string ReadBackResult(std::string result, const std::string& outFile, std::
 {
     if (readBack != 1 || result != "OK")
         return result;
-        // What is read back is a short text (the update list); a huge file is no such text.
+    // What is read back is a short text (the update list); a huge file is no such text.
     std::optional<std::string> text = platform::ReadTextFile(outFile, platform::SmallTextFileLimit);
     if (!text)
         return {};

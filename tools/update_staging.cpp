@@ -11,6 +11,7 @@ namespace tools {
 namespace {
 
 constexpr const char* JournalName = "journal";
+constexpr std::int64_t JournalLimit = platform::SmallTextFileLimit;
 
 // The journal's fields are separated by NUL, which no path holds.
 std::string JoinFields(const UpdateJournal& journal)
@@ -23,13 +24,12 @@ std::string JoinFields(const UpdateJournal& journal)
 
 } // namespace
 
-bool FileMoves::Try(const std::function<bool(const std::string&, const std::string&)>& move, const std::string& from,
-    const std::string& to) const
+bool FileMoves::Try(const std::string& from, const std::string& to) const
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (wait)
             wait();
-        if (move(from, to))
+        if (noReplace(from, to))
             return true;
     }
     return false;
@@ -59,14 +59,18 @@ std::string UpdateStaging::KeptPath(std::size_t line) const
 
 bool UpdateStaging::WriteJournal(const UpdateJournal& journal)
 {
-    return Made() && platform::WriteNewFile(Folder() + JournalName, JoinFields(journal));
+    // Never larger than ReadJournal takes: a start that could not read it would count it as no
+    // journal and remove the folder, with the files the update had replaced.
+    const std::string bytes = JoinFields(journal);
+    return Made() && static_cast<std::int64_t>(bytes.size()) <= JournalLimit
+        && platform::WriteNewFile(Folder() + JournalName, bytes);
 }
 
 std::optional<UpdateJournal> UpdateStaging::ReadJournal() const
 {
     if (!Made())
         return std::nullopt;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(Folder() + JournalName, platform::SmallTextFileLimit);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(Folder() + JournalName, JournalLimit);
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> fields = SplitAtEvery(*bytes, '\0');
@@ -87,7 +91,11 @@ bool UpdateStaging::MoveFilesIntoPlace(const UpdateJournal& journal, const FileM
         if (!moves.noReplace(StagedPath(line), target))
             return false;
     }
-    return true;
+    // A leftover under the aside name (a normal start leaves an empty one) would stop the
+    // running executable from moving aside. A folder is never taken: the staging folder goes
+    // with all it holds.
+    const std::string& aside = journal.aside;
+    return !platform::NameExists(aside) || platform::IsFolderItself(aside) || moves.noReplace(aside, KeptPath(1));
 }
 
 std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, const FileMoves& moves)
@@ -96,7 +104,7 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     // at every moment (a crash included) how far both the moves and their undoing had come.
     std::vector<NotPutBack> notBack;
     const auto undo = [&](const std::string& place, const std::string& staged, const std::string& kept) {
-        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(moves.noReplace, place, staged)) {
+        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(place, staged)) {
             notBack.push_back({place, platform::NameExists(kept) ? kept : std::string()});
             return false;
         }
@@ -105,13 +113,17 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     // "deleteme.now" is the running executable's only while the executable's own name is free:
     // a leftover of that name may have stopped it from moving aside at all.
     if (undo(journal.executable, StagedPath(1), journal.aside) && !platform::NameExists(journal.executable)
-        && platform::NameExists(journal.aside) && !moves.Try(moves.noReplace, journal.aside, journal.executable))
+        && platform::NameExists(journal.aside) && !moves.Try(journal.aside, journal.executable))
         notBack.push_back({journal.executable, journal.aside});
+    // Then the leftover that had held the aside name, once that name is free again.
+    if (platform::NameExists(KeptPath(1))
+        && (platform::NameExists(journal.aside) || !moves.Try(KeptPath(1), journal.aside)))
+        notBack.push_back({journal.aside, KeptPath(1)});
     // A kept file is always one that the update moved there.
     for (std::size_t i = journal.targets.size(); i-- > 0;) {
         const std::string& target = journal.targets[i];
         if (undo(target, StagedPath(i + 2), KeptPath(i + 2)) && platform::NameExists(KeptPath(i + 2))
-            && !moves.Try(moves.noReplace, KeptPath(i + 2), target))
+            && !moves.Try(KeptPath(i + 2), target))
             notBack.push_back({target, KeptPath(i + 2)});
     }
     if (notBack.empty())

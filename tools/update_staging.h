@@ -35,9 +35,8 @@ struct FileMoves {
     std::function<void()> wait;
     int tries = 1001;
 
-    // One move by `move`, tried as above; whether it was made.
-    bool Try(const std::function<bool(const std::string&, const std::string&)>& move, const std::string& from,
-        const std::string& to) const;
+    // One move by noReplace, tried as above; whether it was made.
+    bool Try(const std::string& from, const std::string& to) const;
 };
 // The file system's own moves, 10 ms apart (with window events handled meanwhile).
 FileMoves RealFileMoves();
@@ -61,20 +60,24 @@ public:
     const std::string& Folder() const { return folder_.Path(); }
     // Where the file of list line `line` (from 1) is downloaded to.
     std::string StagedPath(std::size_t line) const;
-    // Where the file that line `line`'s file replaces is kept (lines 2 to n).
+    // Where the file that line `line`'s file replaces is kept (lines 2 to n); for line 1,
+    // whatever held the aside name before the running executable moved there.
     std::string KeptPath(std::size_t line) const;
 
-    // Written before the first move; false when it cannot be (nothing may move then).
+    // Written before the first move; false when it cannot be, or would be too large for
+    // ReadJournal (nothing may move then).
     bool WriteJournal(const UpdateJournal& journal);
     std::optional<UpdateJournal> ReadJournal() const;
 
     // Moves the files of lines 2 to n into place in order, each replaced file (or link, or
-    // pipe) kept. False as soon as one cannot be moved; what moved stays until RollBack.
+    // pipe) kept, then keeps whatever holds the aside name (a leftover of an earlier update; a
+    // folder stays). False as soon as one cannot be moved; what moved stays until RollBack.
     bool MoveFilesIntoPlace(const UpdateJournal& journal, const FileMoves& moves) const;
 
     // Undoes the journal's moves as far as they had come, newest first, each undone by the
     // opposite move (tried as `moves` says): a new file back into the staging folder, then
-    // the file it replaced (the running executable from "deleteme.now") back into its place.
+    // the file it replaced (the running executable from "deleteme.now", then the leftover
+    // into "deleteme.now") back into its place.
     // When all is back the staging folder is removed and the result is empty; otherwise the
     // folder stays (the next start tries again) and the result names what is not back.
     std::vector<NotPutBack> RollBack(const UpdateJournal& journal, const FileMoves& moves);

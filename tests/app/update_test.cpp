@@ -107,6 +107,7 @@ TEST_F(UpdateTest, ALaterSignedBuildIsInstalledAndRuns)
     EXPECT_TRUE(platform::IsExecutable(exe_.string()));
     // The downloader that fetched the update was updated with it.
     EXPECT_TRUE(testsupport::ReadWholeFile(InProgram("wget.dat")) == newWget_);
+    EXPECT_TRUE(platform::IsExecutable(InProgram("wget.dat").string())); // and still runs
     EXPECT_FALSE(fs::exists(InProgram("quorvane.new")));
     EXPECT_FALSE(fs::exists(InProgram("deleteme.now"))); // removed by the restarted build
     EXPECT_EQ(testsupport::ReadWholeFile(InProgram("docs/guide.txt")), "how to use the later build\n");

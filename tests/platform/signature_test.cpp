@@ -84,8 +84,6 @@ TEST_F(SignatureTest, EverythingElseFails)
     EXPECT_FALSE(VerifyFileSignature(dir_.File("fifo.pub"), signature_, dir_.File("key.pub")));
 }
 
-} // namespace
-
 // A signature made over a text before the file's bytes passes only with that same text before
 // them: the text binds the bytes to what it says about them.
 TEST_F(SignatureTest, AFileCheckedWithAPrefixNeedsThatPrefix)
@@ -99,3 +97,5 @@ TEST_F(SignatureTest, AFileCheckedWithAPrefixNeedsThatPrefix)
     EXPECT_FALSE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), signature_, key, "wget.dat\n\n"));
     EXPECT_TRUE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), signature_, key));
 }
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/running_program.h"
 #include "tests/tools/tools_fixture.h"
+#include "tools/download_tools.h"
 #include "tools/update_list.h"
 #include "tools/update_window_ids.h"
 
@@ -139,6 +140,8 @@ TEST_F(OnlineUpdateTest, TheFilesAreCheckedInTheStagingFolderAndThenMovedIntoPla
     staging.Commit();
     EXPECT_EQ(StagingFolders(), 0u);
     EXPECT_TRUE(boxes_.empty());
+    // The later downloader runs: the next update's list and every crawl need it.
+    EXPECT_EQ(DownloadWithTool(SiteUrl("/files/readme.txt"), PathOf("list.tmp"), 1, 0, "", ""), "read me");
 }
 
 // Whatever fails before the moves, every file of the program folder stays byte for byte as it
@@ -356,16 +359,61 @@ TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheNewCannotTakeItsPla
     }
 }
 
+// An empty "deleteme.now" stays through a normal start, yet the running executable must move
+// aside under that name: the leftover is kept with the other replaced files and comes back when
+// the update does not complete.
+TEST_F(OnlineUpdateTest, AnEmptyLeftoverUnderTheAsideNameDoesNotBlockTheUpdate)
+{
+    for (const bool completes : {true, false}) {
+        SCOPED_TRACE(completes ? "installed" : "put back");
+        fs::remove_all(dir_ / "docs");
+        WriteFile("quorvane", "old build");
+        fs::remove(PathOf("wget.dat"));
+        CopyWget();
+        WriteFile("deleteme.now", "");
+        PutFourFileUpdate();
+        const auto before = ProgramFolder();
+        boxes_.clear();
+        UpdateStaging staging(core::ProgramDir);
+        UpdateJournal journal;
+        ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
+        FileMoves moves = RealFileMoves();
+        moves.tries = 5; // a blocked move fails at once rather than after ten seconds
+        const auto real = moves;
+        moves.noReplace = [&](const std::string& from, const std::string& to) {
+            return (completes || from != staging.StagedPath(1)) && real.noReplace(from, to);
+        };
+        EXPECT_EQ(InstallUpdate(staging, journal, moves), completes);
+        if (completes) {
+            staging.Commit();
+            EXPECT_EQ(ReadFile("quorvane"), "the new executable");
+            EXPECT_EQ(ReadFile("deleteme.now"), "old build");
+            EXPECT_EQ(ReadFile("extra.dll"), "a library");
+            EXPECT_TRUE(boxes_.empty());
+        } else {
+            EXPECT_EQ(ProgramFolder(), before);
+            ASSERT_EQ(boxes_.size(), 1u);
+            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+        }
+        EXPECT_EQ(StagingFolders(), 0u);
+        fs::remove(PathOf("deleteme.now"));
+    }
+}
+
 // A program killed at any point of the moves leaves its staging folder and journal; the next
 // start puts back every file as it was.
 TEST_F(OnlineUpdateTest, AnUpdateKilledHalfwayIsUndoneAtTheNextStart)
 {
     // Seven moves: the library's old and new, the guide, the downloader's old and new, the
-    // executable aside and the new one in. Killed before move k+1 (k = 7: before the end).
-    for (int k = 0; k <= 7; ++k) {
-        SCOPED_TRACE(k);
+    // executable aside and the new one in; eight with an empty leftover "deleteme.now", kept
+    // before the executable moves aside. Killed before move k+1 (k = all: before the end).
+    for (const bool leftover : {false, true})
+    for (int k = 0; k <= (leftover ? 8 : 7); ++k) {
+        SCOPED_TRACE(std::to_string(k) + (leftover ? " moves, with a leftover" : " moves"));
         fs::remove_all(dir_ / "docs");
         fs::remove(PathOf("deleteme.now"));
+        if (leftover)
+            WriteFile("deleteme.now", "");
         WriteFile("quorvane", "old build");
         fs::remove(PathOf("wget.dat"));
         CopyWget();
@@ -392,6 +440,34 @@ TEST_F(OnlineUpdateTest, AnUpdateKilledHalfwayIsUndoneAtTheNextStart)
         EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
         EXPECT_EQ(ProgramFolder(), before);
         EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
+// The next start undoes an update by its journal alone: a journal it could not read back is
+// never written (the update then fails before anything moves).
+TEST_F(OnlineUpdateTest, EveryJournalWrittenCanBeReadBack)
+{
+    const std::string exe = PathOf("quorvane");
+    const std::string aside = PathOf("deleteme.now");
+    const UpdateJournal journals[] = {
+        {exe, aside, {}},
+        {exe, aside, {PathOf("extra.dll"), PathOf("docs/readme.txt"), PathOf("wget.dat")}},
+        {exe, aside, std::vector<std::string>(40000, PathOf(std::string(120, 'x')))}, // some megabytes
+    };
+    for (const UpdateJournal& journal : journals) {
+        SCOPED_TRACE(journal.targets.size());
+        UpdateStaging staging(core::ProgramDir);
+        const bool written = staging.WriteJournal(journal);
+        if (journal.targets.size() < 1000) {
+            EXPECT_TRUE(written);
+        }
+        if (!written)
+            continue;
+        const std::optional<UpdateJournal> read = staging.ReadJournal();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->executable, journal.executable);
+        EXPECT_EQ(read->aside, journal.aside);
+        EXPECT_EQ(read->targets, journal.targets);
     }
 }
 
