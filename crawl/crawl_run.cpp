@@ -136,6 +136,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     core::ImagesDir = core::SiteDir + "imagenes/";
     platform::CreateFolder(sitesFolder);
     platform::CreateFolder(core::SiteDir);
+    DeleteLinksIn(core::SiteDir);
     platform::CreateFolder(core::ImagesDir);
 
     const std::string logPath = core::SiteDir + "$LOGS_" + host + ".txt";

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/process.h"
-#include "platform/utf8.h"
 #include "tools/download_tools.h"
 #include "tools/downloader_child.h"
 
@@ -59,10 +58,10 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
         platform::DeleteFile(page.File);
         return;
     }
-    // The log view shows the line while the pause below runs. A file name is bytes; the log is
-    // UTF-8.
-    std::future<void> shown =
-        core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + platform::RepairUtf8(page.File));
+    // The log view shows the line while the pause below runs. A file name is bytes, and its
+    // folder's name may hold a line break (the log quotes it escaped, the reader undoes that):
+    // it is made fit for one line of the UTF-8 log.
+    std::future<void> shown = core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + core::OneLineText(page.File));
     core::STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);

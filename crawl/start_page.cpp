@@ -117,6 +117,13 @@ std::string StartPageFailure(const StartPageWatch& watch, bool cancelled)
     return failure;
 }
 
+void DeleteLinksIn(const std::string& siteDir)
+{
+    std::vector<platform::FolderFile> links = platform::ListFilesIn(siteDir);
+    std::erase_if(links, [](const platform::FolderFile& file) { return !file.link; });
+    platform::DeleteListedFiles(siteDir, links);
+}
+
 EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir,
                                   const std::string& logFile)
 {

@@ -47,6 +47,12 @@ struct EarlierResults {
     bool startPageSaved = false;
 };
 
+// Deletes the symbolic links directly in the site folder, before the run's log file and image
+// folder are made. A crawl never makes one, and the log file, the image folder and the start
+// page (which the downloader saves while the earlier results are still there) would otherwise
+// be written through one of their names out of the folder.
+void DeleteLinksIn(const std::string& siteDir);
+
 // Lists the files in both folders, except the run's log file.
 EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir,
                                   const std::string& logFile);

@@ -38,8 +38,10 @@ std::string FitFileNameLength(std::string name)
     for (std::size_t digit = HashDigits; digit-- > 0;)
         mark += Hex[(hash >> (4 * digit)) & 0xF];
 
+    // A character split by the ending goes into it whole; a character has at most three bytes
+    // behind its first, so the ending stays short whatever the bytes are.
     std::size_t endingStart = name.size() - KeptEnding;
-    while (endingStart > 0 && IsContinuationByte(name[endingStart]))
+    for (int back = 0; back < 3 && IsContinuationByte(name[endingStart]); ++back)
         --endingStart;
     const std::string ending = name.substr(endingStart);
     std::size_t cut = MaxFileNameBytes - ending.size() - mark.size();

@@ -34,6 +34,7 @@ struct FolderFile {
     std::string name;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool link = false; // a symbolic link (its own identity, not its target's)
 };
 // The entries directly in the folder that DeleteFilesIn would delete now (everything but
 // folders, and but the file `keep` names), for deleting exactly those later.

@@ -55,7 +55,8 @@ std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view ke
             continue;
         if (haveKeep && st.st_dev == kept.st_dev && st.st_ino == kept.st_ino)
             continue;
-        files.push_back({entry->d_name, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+        files.push_back({entry->d_name, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                         S_ISLNK(st.st_mode)});
     }
     return files;
 }

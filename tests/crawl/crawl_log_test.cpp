@@ -140,4 +140,25 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     EXPECT_EQ(m->Group(log, 1), PathOf("index.html"));
 }
 
+// The downloader quotes a line break or a tab in a saved file's path escaped and the reader
+// undoes that: a folder named so must not split the "[ADDED] " line.
+TEST_F(CrawlLogFileTest, AnAddedFileWithControlCharactersInItsNameStaysOnOneLine)
+{
+    OpenLog();
+    core::StartUrlNormalized = "https://myblog/";
+    const std::string file = "a\nb\tc\r\xC2\x85" "d";
+    WriteFile(file, "page");
+    std::vector<core::STRDatosURL> list;
+    crawl::DownloadedPagesState state;
+    state.outputDir = dir_.string() + "/";
+    crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf(file)}, list, state);
+    core::CrawlJob.LogFile.Close();
+
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].ficheroSalidaActual, PathOf(file)); // the record keeps the real name
+    const std::string log = ReadFile("log.txt");
+    EXPECT_EQ(log.find_first_of("\r\n"), log.size() - 2) << log;
+    EXPECT_TRUE(log.ends_with("[ADDED] https://myblog/, [TEMPFILE]" + PathOf("a b c  d") + "\r\n")) << log;
+}
+
 } // namespace

@@ -209,6 +209,34 @@ TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
     EXPECT_EQ(FilesIn(site), std::set<std::string>{"$LOGS_127.0.0.1.txt"});
 }
 
+// Links in the site folder, left there by anyone: one named as the start page's file (whose
+// target does not exist yet), one named as the log file, and one in the image folder's place.
+// Nothing outside the site folder is written, emptied or deleted through them.
+TEST_F(CrawlRunTest, LinksInTheSiteFolderLeadNothingOutOfIt)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    const testsupport::TempDir outside;
+    testsupport::WriteWholeFile(outside.File("mine.txt"), "mine");
+    testsupport::WriteWholeFile(outside.File("docs/letter.txt"), "letter");
+    MakeFolder("Sites/127.0.0.1");
+    const std::string site = SiteFolder("127.0.0.1");
+    std::filesystem::create_symlink(outside.File("not-yet.html"), site + "index.html");
+    std::filesystem::create_symlink(outside.File("mine.txt"), site + "$LOGS_127.0.0.1.txt");
+    std::filesystem::create_directory_symlink(outside.File("docs"), site + "imagenes");
+
+    StartWith(server.Url("/"));
+    EXPECT_FALSE(handedOver_.empty());
+    EXPECT_FALSE(std::filesystem::exists(outside.File("not-yet.html")));
+    EXPECT_EQ(testsupport::ReadWholeFile(outside.File("mine.txt")), "mine");
+    EXPECT_EQ(testsupport::ReadWholeFile(outside.File("docs/letter.txt")), "letter");
+    // The run's own log file and image folder are real ones inside the site folder.
+    EXPECT_FALSE(std::filesystem::is_symlink(site + "$LOGS_127.0.0.1.txt"));
+    EXPECT_EQ(LinesStartingWith(Lines(LogFileText("127.0.0.1")), "[START OF SCRAPER]").size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(site + "imagenes"));
+    EXPECT_TRUE(std::filesystem::is_directory(site + "imagenes"));
+}
+
 TEST_F(CrawlRunTest, UrlsWithoutWebSchemeShowTheInfoBox)
 {
     platform::SetGadgetText(43, "earlier log");

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -227,6 +230,32 @@ TEST_F(ImageDownloadTest, StalledServerIsAFailedDownload)
     platform::SetHttpLimitsForTesting(0, 0);
     EXPECT_EQ(result, "[NOIMAGENES][FINIMAGENES]" + html);
     EXPECT_TRUE(NamesIn(Folder()).empty());
+}
+
+// The body is on disk while it arrives: a server that stops halfway, or a disk that fills up,
+// leaves no part of it behind.
+TEST_F(ImageDownloadTest, AnImageCutOffHalfwayLeavesNoFile)
+{
+    // 200,000 of the 201,000 bytes announced, then the connection closes.
+    const std::string dropped = "<img src=\"" + Url("/raw/drop/200000?a.png") + "\">";
+    EXPECT_EQ(Download(dropped), "[NOIMAGENES][FINIMAGENES]" + dropped);
+    EXPECT_EQ(server_->CountRequests("/raw/drop/200000?a.png"), 1u);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
+
+    // Every write beyond the first 64 KiB of a file fails, as on a full disk.
+    const std::string full = "<img src=\"" + Url("/raw/bytes/300000?c.png") + "\">";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string result = Download(full);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(result, "[NOIMAGENES][FINIMAGENES]" + full);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
+    EXPECT_EQ(server_->CountRequests("/raw/bytes/300000?c.png"), 1u);
 }
 
 TEST_F(ImageDownloadTest, AddressBelowTheSiteRootAndFolderMadeOnDemand)

@@ -5,6 +5,7 @@
 #include "core/crawl_job.h"
 #include "core/language.h"
 #include "extract/document_file.h"
+#include "extract/long_file_name.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "tests/support/file_bytes.h"
@@ -292,6 +293,12 @@ TEST(DocumentName, ALongNameIsShortenedToFitTheFileSystem)
         EXPECT_LE(shortened.size(), 255u);
         EXPECT_TRUE(platform::IsValidUtf8(shortened)) << pad;
         EXPECT_TRUE(shortened.ends_with(".html"));
+    }
+    // Bytes that are no characters at all still give a name that fits.
+    for (const std::string& bytes : {std::string(300, '\x80'), std::string(300, 'x') + std::string(8, '\x80')}) {
+        const std::string fitted = extract::FitFileNameLength(bytes);
+        EXPECT_LE(fitted.size(), 255u);
+        EXPECT_TRUE(fitted.ends_with("\x80\x80\x80\x80\x80")) << fitted.size();
     }
 }
 
