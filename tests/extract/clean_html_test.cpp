@@ -229,6 +229,27 @@ TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
     }
 }
 
+// Links nested in links among more distinct link texts than a small table holds: each link is
+// renamed from its earliest-listed tail, as the literal rule renames it.
+TEST(RenameLinkTags, NestedLinksAmongManyTextsMatchLiteralRule)
+{
+    std::vector<std::string> owned;
+    for (int i = 0; i < 30; ++i) {
+        owned.push_back("<a href=" + std::to_string(i) + ">");
+        owned.push_back("<a href=" + std::to_string(i) + ">x</a>");
+    }
+    for (const char* p : {"</a>", "x", "<A href=3>", "<ahref=4>", "<a title=t href=5>", " ", "</A>"})
+        owned.emplace_back(p);
+    std::vector<const char*> pieces;
+    for (const std::string& p : owned)
+        pieces.push_back(p.c_str());
+    reference::RandomMarkup random(pieces, 60, 17);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string html = random.Next();
+        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
+    }
+}
+
 
 // Links whose text holds the closing tag of the name they are given while the keep pattern
 // runs: renaming followed the rule literally, one whole-html search per link, and past its
