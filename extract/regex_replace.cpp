@@ -103,7 +103,7 @@ private:
 // matches, each renamed from its own start. Otherwise the rule is followed literally, each
 // whole-html search counted in `read`.
 void RenamePass(std::string& html, const std::vector<Span>& matches, std::string_view from, std::string_view to,
-                std::uint64_t& read)
+                std::uint64_t budget, std::uint64_t& read)
 {
     const std::string_view h = html;
     auto text = [&](const Span& m) { return h.substr(m.start, m.end - m.start); };
@@ -120,9 +120,12 @@ void RenamePass(std::string& html, const std::vector<Span>& matches, std::string
     }
 
     if (!tailsOnly && !eachAlone) {
-        read += matches.size() * html.size();
+        // Each search is paid for before it is made: past the budget the step stops at once.
         std::string current = html;
         for (const Span& m : matches) {
+            read += current.size();
+            if (read > budget)
+                return;
             const std::string element(text(m));
             current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
         }
@@ -273,7 +276,7 @@ bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_
         if (!FindLinks(html, from, plainSearch, matches, read) || read > budget)
             return false;
         if (!matches.empty())
-            RenamePass(html, matches, from, to, read);
+            RenamePass(html, matches, from, to, budget, read);
         if (read > budget)
             return false;
         if (matches.size() < 2)
