@@ -328,6 +328,28 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
     }
 }
 
+// The last guard on markup built to form tags from what it takes out: a "<" that opens no tag
+// stands in front of a removed comment, tag or element; a link's target runs script.
+TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
+{
+    // Each page, and what no cleaned text of it may hold (script code, a script link).
+    const std::pair<const char*, const char*> pages[] = {
+        {"<<!-- c -->script>x()</script>", "<script"},
+        {"<<b></b>script>x()</script>", "<script"},
+        {"<<script>x</script>style>p{}</style>", "<style"},
+        {"<<iframe>img src=x onerror=y()>", "<img"},
+        {"<a href=\"javascript:secret()\">l</a>", "secret"},
+        {"<script>x</scriptx>secret()</script>", "secret"}};
+    for (const auto& [page, banned] : pages)
+        for (const bool formatting : {true, false}) {
+            const std::string got =
+                platform::AsciiLower(extract::CleanHtmlWithin(page, formatting, true, true, true, false, 0));
+            EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
+            for (const char* tag : {"<script", "<style", "<img", "<iframe"})
+                EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;
+        }
+}
+
 // Ten workers clean at once with the shared compiled patterns and get
 // what one thread gets.
 TEST(CleanHtml, ConcurrentCallsAgree)
