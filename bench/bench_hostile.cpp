@@ -57,16 +57,24 @@ std::string Shape(int shape, std::size_t size, bool& wrap)
         return Repeat("<p>plain paragraph text with a few words</p>", size);
     case 12: // one endless tag
         return "<div " + Repeat("a=b ", size) + ">";
-    default: // blanks, quotes and "=" in the attribute step
+    case 13: // blanks, quotes and "=" in the attribute step
         return Repeat(" style='x \t class=\"y\" align=", size);
+    case 14: { // many links, then one link holding link starts all the way down
+        std::string s;
+        for (int i = 0; i < 40; ++i)
+            s += "<a href=\"https://h.example/" + std::to_string(i) + "\">x</a> ";
+        return s + Repeat("<a href=\"https://h.example/deep\">", size) + "</a>";
+    }
+    default: // links written "<ahref" whose text holds "</z>": the renaming rule followed literally
+        return Repeat("<ahref=\"https://h.example/\">text</z> more</a> ", size);
     }
 }
 
 const char* kShapeNames[] = {"lt_runs_unclosed_quote", "unclosed_script", "a_without_gt",     "nested_tags",
                              "unclosed_comments",      "unclosed_quotes", "blanks_before_gt", "backtracking_tags",
                              "unclosed_style",         "links_with_z",    "script_then_tags", "head_paragraphs",
-                             "endless_tag",            "attribute_runs"};
-constexpr int kShapes = 14;
+                             "endless_tag",            "attribute_runs",  "deep_link_nest",   "ahref_links_with_z"};
+constexpr int kShapes = 16;
 
 std::string Page(int shape, std::size_t size)
 {

@@ -104,8 +104,9 @@ bool IsKeptTag(std::string_view name, bool keepImages, bool keepLinks, bool keep
     return keepTables && (name == "table" || name == "tbody" || name == "tr" || name == "td" || name == "th");
 }
 
-// ` name="value"` of a tag when its value is double-quoted, or "".
-std::string QuotedAttribute(std::string_view tag, std::string_view name)
+// ` name="value"` of a tag when its value is double-quoted, begins with `prefix` and holds no
+// "<", or "".
+std::string QuotedAttribute(std::string_view tag, std::string_view name, std::string_view prefix = {})
 {
     const std::string lead = " " + std::string(name) + "=\"";
     const std::size_t at = platform::FindNoCase(tag, lead);
@@ -114,10 +115,30 @@ std::string QuotedAttribute(std::string_view tag, std::string_view name)
     const std::size_t close = tag.find('"', at + lead.size());
     if (close == std::string_view::npos)
         return {};
-    return std::string(tag.substr(at, close + 1 - at));
+    const std::string_view value = tag.substr(at + lead.size(), close - at - lead.size());
+    if (!value.starts_with(prefix) || value.find('<') != std::string_view::npos)
+        return {};
+    return " " + std::string(name) + "=\"" + std::string(value) + "\"";
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the element `name` (a script or style) ends: behind the ">" of its first closing tag
+// ("</" and the name in any case, not followed by a letter or digit), or the text's end.
+std::size_t ElementEnd(std::string_view text, std::string_view name, std::size_t from)
+{
+    const std::string close = "</" + std::string(name);
+    for (std::size_t at = platform::FindNoCase(text, close, from); at != std::string_view::npos;
+         at = platform::FindNoCase(text, close, at + 1)) {
+        const std::size_t after = at + close.size();
+        if (after < text.size() && (IsAsciiLetter(text[after]) || IsAsciiDigit(text[after])))
+            continue;
+        const std::size_t gt = text.find('>', after);
+        return gt == std::string_view::npos ? text.size() : gt + 1;
+    }
+    return text.size();
+}
 
 } // namespace
 
@@ -145,19 +166,19 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
         const bool markup = nameStart < text.size() && (IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
                                                         text[nameStart] == '?' || (closing && text[nameStart] == '>'));
         if (!markup) {
-            out += '<'; // a "<" that opens no tag is text
+            // A "<" that opens no tag is text, written so that it cannot open one with what
+            // follows once the next tag or element is gone.
+            out += "&lt;";
             continue;
         }
         std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || (text[nameEnd] >= '0' && text[nameEnd] <= '9')))
+        while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || IsAsciiDigit(text[nameEnd])))
             ++nameEnd;
         const std::string name = platform::AsciiLower(std::string_view(text).substr(nameStart, nameEnd - nameStart));
         const std::size_t gt = text.find('>', nameEnd);
         const std::size_t tagEnd = gt == npos ? text.size() : gt + 1;
         if (!closing && (name == "script" || name == "style")) {
-            const std::size_t close = platform::FindNoCase(text, "</" + name, tagEnd);
-            const std::size_t closeEnd = close == npos ? npos : text.find('>', close);
-            i = closeEnd == npos ? text.size() : closeEnd + 1;
+            i = ElementEnd(text, name, tagEnd);
             continue;
         }
         i = tagEnd;
@@ -169,7 +190,7 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
         if (!closing && name == "img")
             out += QuotedAttribute(tag, "src");
         if (!closing && name == "a")
-            out += QuotedAttribute(tag, "href");
+            out += QuotedAttribute(tag, "href", "http"); // only absolute links keep their target
         out += '>';
     }
     text = std::string();

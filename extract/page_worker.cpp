@@ -133,7 +133,8 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
     // Room for the heading in front and for the cleaning's line-break layout, so that neither
     // copies the page again.
     std::string page;
-    page.reserve(pageText.size() + 256 + LineBreakRoom(pageText));
+    const std::size_t pageRoom = LineBreakRoom(pageText);
+    page.reserve(pageText.size() + 256 + pageRoom);
     page.append(pageText);
     RemoveScriptsAndStyles(page, search);
     TakeTitleAndArticle(page, blogType, result);
@@ -141,7 +142,13 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
         return result;
     if (result.title.empty())
         result.title = untitled;
-    page.insert(0, "<h1>" + result.title + "</h1>\r\n\r\n");
+    const std::string heading = "<h1>" + result.title + "</h1>\r\n\r\n";
+    // A title longer than the room costs one copy of the page, to the size the cleaning needs
+    // (the insert alone would double the buffer and leave the layout no room).
+    const std::size_t needed = page.size() + heading.size() + LineBreakRoom(heading) + pageRoom;
+    if (page.capacity() < needed)
+        page.reserve(needed);
+    page.insert(0, heading);
     result.text = std::move(page);
     return result;
 }

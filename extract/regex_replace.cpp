@@ -3,8 +3,9 @@
 #include "extract/chain_patterns.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <memory>
-
+#include <random>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -25,21 +26,70 @@ std::string RenamedElement(std::string_view element, std::string_view from, std:
     return platform::ReplaceNoCase(renamed, close, "</" + std::string(to) + ">");
 }
 
-// Is there a link start ("<from", spaces, "href", letter case ignored) inside the element,
-// behind its own start?
-bool HoldsLinkStart(std::string_view element, std::string_view from)
+// The first offset at or after `at` where a link start ("<from", spaces, "href", letter case
+// ignored) stands in the element, or npos.
+std::size_t NextLinkStart(std::string_view element, std::string_view from, std::size_t at)
 {
     const std::string open = "<" + std::string(from);
-    for (std::size_t at = platform::FindNoCase(element, open, 1); at != std::string_view::npos;
+    for (at = platform::FindNoCase(element, open, at); at != std::string_view::npos;
          at = platform::FindNoCase(element, open, at + 1)) {
         std::size_t h = at + open.size();
         while (h < element.size() && element[h] == ' ')
             ++h;
         if (platform::EqualsNoCase(element.substr(h, 4), "href"))
-            return true;
+            return at;
     }
-    return false;
+    return std::string_view::npos;
 }
+
+// Texts compared by a polynomial hash modulo 2^61 - 1 whose base is drawn once per process, so
+// that no page can choose texts that collide; every hit is still compared byte by byte.
+class TailHash {
+public:
+    static constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+    // The hash of c followed by a text of `length` bytes whose hash is h.
+    std::uint64_t Prepend(unsigned char c, std::uint64_t h, std::uint64_t& power) const
+    {
+        const std::uint64_t r = Add(h, Mul(c + 1u, power));
+        power = Mul(power, Base());
+        return r;
+    }
+    static std::uint64_t Key(std::uint64_t h, std::size_t length) { return h ^ (std::uint64_t{length} * 0x9E3779B97F4A7C15ull); }
+    // The hashes of the element's tails that begin at `starts` (ascending), in that order.
+    std::vector<std::uint64_t> Tails(std::string_view element, const std::vector<std::size_t>& starts) const
+    {
+        std::vector<std::uint64_t> out(starts.size());
+        std::uint64_t h = 0, power = 1;
+        std::size_t next = starts.size();
+        for (std::size_t i = element.size(); i-- > 0 && next > 0;) {
+            h = Prepend(static_cast<unsigned char>(element[i]), h, power);
+            if (i == starts[next - 1])
+                out[--next] = h;
+        }
+        return out;
+    }
+
+private:
+    static std::uint64_t Base()
+    {
+        static const std::uint64_t base = [] {
+            std::mt19937_64 random{std::random_device{}()};
+            return std::uniform_int_distribution<std::uint64_t>(std::uint64_t{1} << 32, kPrime - 2)(random);
+        }();
+        return base;
+    }
+    static std::uint64_t Add(std::uint64_t a, std::uint64_t b)
+    {
+        const std::uint64_t r = a + b;
+        return r >= kPrime ? r - kPrime : r;
+    }
+    static std::uint64_t Mul(std::uint64_t a, std::uint64_t b)
+    {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        const std::uint64_t r = static_cast<std::uint64_t>(p & kPrime) + static_cast<std::uint64_t>(p >> 61);
+        return r >= kPrime ? r - kPrime : r;
+    }
+};
 
 // One renaming pass. The rule is: for each match in turn, replace every exact occurrence of
 // its text in the html by the renamed text, which takes one whole-html search per match.
@@ -53,7 +103,7 @@ bool HoldsLinkStart(std::string_view element, std::string_view from)
 // matches, each renamed from its own start. Otherwise the rule is followed literally, each
 // whole-html search counted in `read`.
 void RenamePass(std::string& html, const std::vector<Span>& matches, std::string_view from, std::string_view to,
-                std::uint64_t& read)
+                std::uint64_t budget, std::uint64_t& read)
 {
     const std::string_view h = html;
     auto text = [&](const Span& m) { return h.substr(m.start, m.end - m.start); };
@@ -65,14 +115,17 @@ void RenamePass(std::string& html, const std::vector<Span>& matches, std::string
         const std::string_view element = text(m);
         tailsOnly = tailsOnly && element.find(closeTo) == std::string_view::npos;
         eachAlone = eachAlone && element.size() > openFrom.size() && element[openFrom.size()] == ' ' &&
-                    !HoldsLinkStart(element, from);
+                    NextLinkStart(element, from, 1) == std::string_view::npos;
         read += element.size();
     }
 
     if (!tailsOnly && !eachAlone) {
-        read += matches.size() * html.size();
+        // Each search is paid for before it is made: past the budget the step stops at once.
         std::string current = html;
         for (const Span& m : matches) {
+            read += current.size();
+            if (read > budget)
+                return;
             const std::string element(text(m));
             current = platform::ReplaceAllExact(current, element, RenamedElement(element, from, to));
         }
@@ -80,29 +133,49 @@ void RenamePass(std::string& html, const std::vector<Span>& matches, std::string
         return;
     }
 
+    // The first-listed match of each text, found again by the hash of the text: a tail is
+    // looked up by its hash (all of an element's tails hashed in one pass from its end), so a
+    // link holding many link starts costs its length, not its length once per start.
+    const TailHash hash;
     std::unordered_map<std::string_view, std::size_t> firstListed;
+    std::unordered_multimap<std::uint64_t, std::size_t> listedByHash;
     if (tailsOnly)
         for (std::size_t i = 0; i < matches.size(); ++i)
-            firstListed.emplace(text(matches[i]), i);
+            if (firstListed.emplace(text(matches[i]), i).second)
+                listedByHash.emplace(TailHash::Key(hash.Tails(text(matches[i]), {0})[0], text(matches[i]).size()), i);
     std::vector<Span> renamed; // the part of each match that is renamed
     renamed.reserve(matches.size());
+    std::vector<std::size_t> starts;
+    std::vector<std::pair<std::size_t, std::size_t>> candidates; // (listed index, tail start)
     for (const Span& m : matches) {
         const std::string_view element = text(m);
         std::size_t bestStart = m.start;
         if (tailsOnly) {
-            std::size_t best = firstListed.at(element);
-            for (std::size_t at = platform::FindNoCase(element, openFrom, 1); at != std::string_view::npos;
-                 at = platform::FindNoCase(element, openFrom, at + 1)) {
-                const auto hit = firstListed.find(element.substr(at));
-                if (hit != firstListed.end() && hit->second < best) {
-                    best = hit->second;
-                    bestStart = m.start + at;
-                }
+            const std::size_t best = firstListed.at(element);
+            starts.clear();
+            for (std::size_t at = NextLinkStart(element, from, 1); at != std::string_view::npos;
+                 at = NextLinkStart(element, from, at + 1))
+                starts.push_back(at);
+            const std::vector<std::uint64_t> tails = hash.Tails(element, starts);
+            candidates.clear();
+            for (std::size_t t = 0; t < starts.size(); ++t) {
+                const auto [first, last] = listedByHash.equal_range(TailHash::Key(tails[t], element.size() - starts[t]));
+                for (auto it = first; it != last; ++it)
+                    if (it->second < best)
+                        candidates.emplace_back(it->second, starts[t]);
             }
+            // The earliest-listed text that one of the tails truly is.
+            std::sort(candidates.begin(), candidates.end());
+            for (const auto& [listed, at] : candidates)
+                if (element.substr(at) == text(matches[listed])) {
+                    bestStart = m.start + at;
+                    break;
+                }
         }
         renamed.push_back({bestStart, m.end});
     }
     firstListed = {};
+    listedByHash = {};
     if (from.size() == to.size()) {
         // Names of one length: renamed in place.
         for (const Span& r : renamed) {
@@ -203,7 +276,7 @@ bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_
         if (!FindLinks(html, from, plainSearch, matches, read) || read > budget)
             return false;
         if (!matches.empty())
-            RenamePass(html, matches, from, to, read);
+            RenamePass(html, matches, from, to, budget, read);
         if (read > budget)
             return false;
         if (matches.size() < 2)

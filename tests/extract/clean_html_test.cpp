@@ -229,6 +229,27 @@ TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
     }
 }
 
+// Links nested in links among more distinct link texts than a small table holds: each link is
+// renamed from its earliest-listed tail, as the literal rule renames it.
+TEST(RenameLinkTags, NestedLinksAmongManyTextsMatchLiteralRule)
+{
+    std::vector<std::string> owned;
+    for (int i = 0; i < 30; ++i) {
+        owned.push_back("<a href=" + std::to_string(i) + ">");
+        owned.push_back("<a href=" + std::to_string(i) + ">x</a>");
+    }
+    for (const char* p : {"</a>", "x", "<A href=3>", "<ahref=4>", "<a title=t href=5>", " ", "</A>"})
+        owned.emplace_back(p);
+    std::vector<const char*> pieces;
+    for (const std::string& p : owned)
+        pieces.push_back(p.c_str());
+    reference::RandomMarkup random(pieces, 60, 17);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string html = random.Next();
+        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
+    }
+}
+
 
 // Links whose text holds the closing tag of the name they are given while the keep pattern
 // runs: renaming followed the rule literally, one whole-html search per link, and past its
@@ -305,6 +326,28 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
         }
         EXPECT_NE(got.find("bold"), std::string::npos) << got;
     }
+}
+
+// The last guard on markup built to form tags from what it takes out: a "<" that opens no tag
+// stands in front of a removed comment, tag or element; a link's target runs script.
+TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
+{
+    // Each page, and what no cleaned text of it may hold (script code, a script link).
+    const std::pair<const char*, const char*> pages[] = {
+        {"<<!-- c -->script>x()</script>", "<script"},
+        {"<<b></b>script>x()</script>", "<script"},
+        {"<<script>x</script>style>p{}</style>", "<style"},
+        {"<<iframe>img src=x onerror=y()>", "<img"},
+        {"<a href=\"javascript:secret()\">l</a>", "secret"},
+        {"<script>x</scriptx>secret()</script>", "secret"}};
+    for (const auto& [page, banned] : pages)
+        for (const bool formatting : {true, false}) {
+            const std::string got =
+                platform::AsciiLower(extract::CleanHtmlWithin(page, formatting, true, true, true, false, 0));
+            EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
+            for (const char* tag : {"<script", "<style", "<img", "<iframe"})
+                EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;
+        }
 }
 
 // Ten workers clean at once with the shared compiled patterns and get
