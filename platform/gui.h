@@ -67,15 +67,19 @@ enum WindowFlags : unsigned {
     WindowMaximizeGadget = 1u << 4,
     WindowBorderless = 1u << 5,     // pop-up: no caption, no border
     WindowTool = 1u << 6,           // small title bar (drawn by the window, ToolCaptionHeight
-                                    // above the inner area), no taskbar entry, no boxes
+                                    // above the inner area, with a ToolOutlineWidth outline
+                                    // around both), no taskbar entry, no boxes; dragging the
+                                    // bar moves the window
     WindowInvisible = 1u << 7,
     WindowScreenCentered = 1u << 8, // x and y are then ignored
     WindowNormal = WindowTitleBar | WindowSystemMenu | WindowSizeGadget | WindowMinimizeGadget |
                    WindowMaximizeGadget,
 };
 
-// The height of a tool window's own title bar (not part of its inner size).
+// The height of a tool window's own title bar, and the width of the outline it draws around
+// that bar and its inner area (neither part of its inner size).
 constexpr int ToolCaptionHeight = 18;
+constexpr int ToolOutlineWidth = 1;
 
 // Opens window `window` with the given inner (client) size. `ownerWindow` (0: none) keeps the
 // new window above its owner. Result: an opaque non-zero handle, or 0 when it cannot be opened

@@ -98,6 +98,34 @@ void SimulateWindowClick(int window, int x, int y)
         PostClick(widget, QPoint(x, y));
 }
 
+void SimulateWindowDrag(int window, int x, int y, int dx, int dy)
+{
+    QWidget* widget = WindowWidget(window);
+    if (widget == nullptr)
+        return;
+    // What the pointer presses takes every step until the release, wherever the window is by then.
+    QWidget* under = widget->childAt(x, y);
+    QPointer<QWidget> target = under != nullptr ? under : widget;
+    const QPoint from = widget->mapToGlobal(QPoint(x, y));
+    const auto post = [target](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMetaObject::invokeMethod(
+            target,
+            [target, type, global, buttons] {
+                if (!target)
+                    return;
+                QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global),
+                                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+                QApplication::sendEvent(target, &event);
+            },
+            Qt::QueuedConnection);
+    };
+    post(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step)
+        post(QEvent::MouseMove, from + QPoint(dx * step / kSteps, dy * step / kSteps), Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, from + QPoint(dx, dy), Qt::NoButton);
+}
+
 void SimulateCloseRequest(int window)
 {
     if (QWidget* widget = WindowWidget(window))
@@ -131,6 +159,14 @@ void SimulateComboChoice(int gadget, int index)
             emit combo->activated(index);
         },
         Qt::QueuedConnection);
+}
+
+std::pair<int, int> WindowPosition(int window)
+{
+    return OnGui([&] {
+        QWidget* widget = WindowWidget(window);
+        return widget ? std::pair(widget->x(), widget->y()) : std::pair(0, 0);
+    });
 }
 
 std::string ShownToolTipText(int gadget)

@@ -8,11 +8,16 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace platform::gui_detail {
 namespace {
+
+// A window shown without the window manager's frame draws its own edges, in a mid grey that
+// stands out both on the program's near-black windows and on a light desktop.
+const QColor kOutline(128, 128, 128);
 
 // Containers and windows paint their own back colour, so that it does not pass to the
 // gadgets inside as a palette would.
@@ -42,8 +47,30 @@ void WindowSurface::SetOwnCaption(int height)
     caption_ = height;
     if (client_ == nullptr)
         client_ = new QWidget(this); // transparent: the surface's back colour shows through
-    client_->setGeometry(0, caption_, width(), std::max(0, this->height() - caption_));
+    PlaceClient();
     update();
+}
+
+QMargins WindowSurface::Edges() const
+{
+    if (client_ == nullptr)
+        return {};
+    return QMargins(ToolOutlineWidth, ToolOutlineWidth + caption_, ToolOutlineWidth, ToolOutlineWidth);
+}
+
+QRect WindowSurface::CaptionBar() const
+{
+    if (client_ == nullptr)
+        return {};
+    return QRect(ToolOutlineWidth, ToolOutlineWidth, width() - 2 * ToolOutlineWidth, caption_);
+}
+
+void WindowSurface::PlaceClient()
+{
+    if (client_ == nullptr)
+        return;
+    const QRect inner = rect().marginsRemoved(Edges());
+    client_->setGeometry(inner.x(), inner.y(), std::max(0, inner.width()), std::max(0, inner.height()));
 }
 
 void WindowSurface::closeEvent(QCloseEvent* event)
@@ -60,37 +87,66 @@ void WindowSurface::closeEvent(QCloseEvent* event)
 void WindowSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (client_ != nullptr)
-        client_->setGeometry(0, caption_, width(), std::max(0, height() - caption_));
+    PlaceClient();
     if (!closing_)
         DeliverWindowEvent(EventKind::SizeWindow, number_);
 }
 
 void WindowSurface::mousePressEvent(QMouseEvent* event)
 {
-    // Presses that a gadget did not take arrive here too; only the bare inner area counts.
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && CaptionBar().contains(at)) {
+        // The window manager moves the window where it can; without one (a bare X server,
+        // offscreen) the window follows the pointer itself.
+        QWindow* native = windowHandle();
+        if (native == nullptr || !native->startSystemMove())
+            dragOffset_ = event->globalPosition().toPoint() - pos();
+        event->accept();
+        return;
+    }
+    // Presses that a gadget did not take arrive here too; only the bare inner area counts.
     const QWidget* under = childAt(at);
-    if (event->button() == Qt::LeftButton && at.y() >= caption_ && (under == nullptr || under == client_))
+    if (event->button() == Qt::LeftButton && rect().marginsRemoved(Edges()).contains(at)
+        && (under == nullptr || under == client_))
         DeliverWindowEvent(EventKind::LeftClick, number_);
+    event->accept();
+}
+
+void WindowSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        dragOffset_.reset(); // a release that never arrived
+    if (dragOffset_)
+        move(event->globalPosition().toPoint() - *dragOffset_);
+    event->accept();
+}
+
+void WindowSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragOffset_.reset();
     event->accept();
 }
 
 void WindowSurface::paintEvent(QPaintEvent* event)
 {
-    PaintBack(this, back_);
-    if (caption_ > 0) {
-        QPainter painter(this);
-        const QRect bar(0, 0, width(), caption_);
-        painter.fillRect(bar, palette().color(QPalette::Active, QPalette::Highlight));
-        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
-        QFont font = painter.font();
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, bar.width() - 8));
+    if (client_ == nullptr) {
+        PaintBack(this, back_);
+        QWidget::paintEvent(event);
+        return;
     }
-    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), kOutline);
+    if (back_.isValid())
+        painter.fillRect(rect().adjusted(ToolOutlineWidth, ToolOutlineWidth, -ToolOutlineWidth, -ToolOutlineWidth), back_);
+    const QRect bar = CaptionBar();
+    painter.fillRect(bar, palette().color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, bar.width() - 8));
 }
 
 ContainerSurface::ContainerSurface(int gadget, QWidget* parent) : QFrame(parent), gadget_(gadget) {}

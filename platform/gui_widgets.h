@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <optional>
+
 namespace platform::gui_detail {
 
 // A window's client area. Close requests, size changes and left clicks outside any gadget
@@ -18,24 +20,33 @@ public:
     void SetBack(const QColor& color);
     void AllowClose() { closing_ = true; }
     // A small title bar of its own, `height` pixels above the inner area, showing the window's
-    // title. The inner area is then the client widget below it, in which the gadgets go.
-    // Without one (height 0) the inner area is the surface itself.
+    // title, and a ToolOutlineWidth outline around both; dragging the bar moves the window. The
+    // inner area is then the client widget inside them, in which the gadgets go. Without them
+    // the inner area is the surface itself.
     void SetOwnCaption(int height);
-    int CaptionHeight() const { return caption_; }
+    // What the surface has around its inner area (all 0 without a title bar of its own).
+    QMargins Edges() const;
     QWidget* Client() { return client_ != nullptr ? client_ : this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect CaptionBar() const;
+    void PlaceClient();
+
     int number_;
     QColor back_;
     bool closing_ = false;
     int caption_ = 0;
     QWidget* client_ = nullptr; // owned by the surface as its child
+    // While the window follows the pointer itself: the pointer's offset from the window's place.
+    std::optional<QPoint> dragOffset_;
 };
 
 // Container gadgets and tab pages: paint their own back colour (so that it does not pass to

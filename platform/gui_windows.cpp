@@ -28,11 +28,11 @@ int WindowOfWidget(const QWidget* widget)
 
 namespace {
 
-// A tool window with a title bar draws that bar itself (ToolCaptionHeight high) and asks for no
-// frame of the window manager, as a start-up window (the update window is one): a frame would
-// bring a close box, and with some window managers (openbox) minimise and maximise boxes too,
-// whatever the window asks for; a start-up window is framed by none, and none lets the user
-// close, minimise or maximise it.
+// A tool window with a title bar draws that bar itself (ToolCaptionHeight high), with an outline
+// around the window, and asks for no frame of the window manager, as a start-up window (the
+// update window is one): a frame would bring a close box, and with some window managers
+// (openbox) minimise and maximise boxes too, whatever the window asks for; a start-up window is
+// framed by none, and none lets the user close, minimise or maximise it, only move it.
 bool HasOwnCaption(unsigned flags)
 {
     return (flags & WindowTool) && !(flags & WindowBorderless);
@@ -64,6 +64,17 @@ WindowSurface* Surface(int window)
     return static_cast<WindowSurface*>(WindowWidget(window));
 }
 
+// The whole window's size around an inner size, and the inner size of the window as it is.
+QSize OuterSize(const WindowSurface& surface, int innerWidth, int innerHeight)
+{
+    return QRect(0, 0, innerWidth, innerHeight).marginsAdded(surface.Edges()).size();
+}
+
+QSize InnerSize(const WindowSurface& surface)
+{
+    return surface.rect().marginsRemoved(surface.Edges()).size();
+}
+
 int refusedWindow = 0; // see RefuseOpenWindow; GUI thread only
 
 } // namespace
@@ -83,15 +94,15 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
         auto* surface = new WindowSurface(window, owner, QtFlags(flags, owner != nullptr));
         surface->setAttribute(Qt::WA_DeleteOnClose, false);
         surface->setWindowTitle(ToQString(title));
-        const int caption = HasOwnCaption(flags) ? ToolCaptionHeight : 0;
-        surface->resize(innerWidth, innerHeight + caption);
-        if (caption > 0)
-            surface->SetOwnCaption(caption);
+        if (HasOwnCaption(flags))
+            surface->SetOwnCaption(ToolCaptionHeight);
+        const QSize outer = OuterSize(*surface, innerWidth, innerHeight);
+        surface->resize(outer);
         if (!(flags & WindowSizeGadget))
-            surface->setFixedSize(innerWidth, innerHeight + caption);
+            surface->setFixedSize(outer);
         if (flags & WindowScreenCentered) {
             const QRect screen = QApplication::primaryScreen()->availableGeometry();
-            surface->move(screen.center() - QPoint(innerWidth / 2, (innerHeight + caption) / 2));
+            surface->move(screen.center() - QPoint(outer.width() / 2, outer.height() / 2));
         } else {
             surface->move(x, y);
         }
@@ -216,26 +227,26 @@ void SetWindowStayOnTop(int window, bool onTop)
 void ResizeWindow(int window, int x, int y, int innerWidth, int innerHeight)
 {
     OnGui([&] {
-        QWidget* widget = WindowWidget(window);
-        if (widget == nullptr)
+        WindowSurface* surface = Surface(window);
+        if (surface == nullptr)
             return;
-        const QPoint at = widget->pos();
-        widget->move(x == GadgetKeep ? at.x() : x, y == GadgetKeep ? at.y() : y);
-        const int caption = Surface(window)->CaptionHeight();
-        const int w = innerWidth == GadgetKeep ? widget->width() : innerWidth;
-        const int h = (innerHeight == GadgetKeep ? widget->height() - caption : innerHeight) + caption;
-        if (widget->minimumSize() == widget->maximumSize())
-            widget->setFixedSize(w, h); // not resizable by the user, but by the program
+        const QPoint at = surface->pos();
+        surface->move(x == GadgetKeep ? at.x() : x, y == GadgetKeep ? at.y() : y);
+        const QSize inner = InnerSize(*surface);
+        const QSize outer = OuterSize(*surface, innerWidth == GadgetKeep ? inner.width() : innerWidth,
+            innerHeight == GadgetKeep ? inner.height() : innerHeight);
+        if (surface->minimumSize() == surface->maximumSize())
+            surface->setFixedSize(outer); // not resizable by the user, but by the program
         else
-            widget->resize(w, h);
+            surface->resize(outer);
     });
 }
 
 int WindowWidth(int window)
 {
     return OnGui([&] {
-        QWidget* widget = WindowWidget(window);
-        return widget ? widget->width() : 0;
+        WindowSurface* surface = Surface(window);
+        return surface ? InnerSize(*surface).width() : 0;
     });
 }
 
@@ -243,7 +254,7 @@ int WindowHeight(int window)
 {
     return OnGui([&] {
         WindowSurface* surface = Surface(window);
-        return surface ? surface->height() - surface->CaptionHeight() : 0;
+        return surface ? InnerSize(*surface).height() : 0;
     });
 }
 
@@ -251,7 +262,7 @@ void SetWindowMinSize(int window, int minInnerWidth, int minInnerHeight)
 {
     OnGui([&] {
         if (WindowSurface* surface = Surface(window))
-            surface->setMinimumSize(minInnerWidth, minInnerHeight + surface->CaptionHeight());
+            surface->setMinimumSize(OuterSize(*surface, minInnerWidth, minInnerHeight));
     });
 }
 

@@ -31,8 +31,8 @@ protected:
     }
 
     // Runs the program until `ready` says the test has seen what it waits for (or at once),
-    // then ends it the given way ("close", "quit", or "answer" with the message boxes' title
-    // pattern). `environment` adds "NAME=value" words to the program's environment. The
+    // then ends it the given way ("close", "quit", or "answer", "click" or "drag" with what
+    // run_program.sh takes with them in `boxTitles`). `environment` adds "NAME=value" words to the program's environment. The
     // program's exit code, or nothing when it did not end.
     std::optional<int> Run(const std::string& how, const testsupport::LocalServer* server,
         const std::function<bool(const testsupport::LocalServer&)>& ready, const std::string& boxTitles = "",
@@ -42,7 +42,7 @@ protected:
         const fs::path go = fs::path(scratch_.Path()) / "go";
         const fs::path result = fs::path(scratch_.Path()) / "result";
         fs::remove(go);
-        for (const char* suffix : {"", ".boxes", ".windows"})
+        for (const char* suffix : {"", ".boxes", ".windows", ".drag"})
             fs::remove(result.string() + suffix);
         const std::string source = testsupport::SourceDir();
         const std::string site = server != nullptr ? "QUORVANE_SITE=" + server->BaseUrl() : "-u QUORVANE_SITE";

@@ -57,8 +57,9 @@ protected:
             const std::filesystem::path file =
                 testsupport::RenderPath("update_" + language + "_305x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
-            // With its own small title bar above the inner area.
-            testsupport::ExpectPngOfSize(file, 305, height + platform::ToolCaptionHeight);
+            // With its own small title bar above the inner area and its outline around both.
+            testsupport::ExpectPngOfSize(file, 305 + 2 * platform::ToolOutlineWidth,
+                height + platform::ToolCaptionHeight + 2 * platform::ToolOutlineWidth);
         }
         platform::CloseWindow(WindowUpdate);
     }

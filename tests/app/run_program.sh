@@ -4,6 +4,7 @@
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE close|quit
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE answer TITLE_REGEX
 #   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE click 'TITLE:N|TITLE:N...'
+#   run_program.sh EXE WORKDIR GO_FILE RESULT_FILE drag 'TITLE|X,Y|X,Y...'
 #
 # Starts EXE with WORKDIR as its current folder, waits until its main window carries its final
 # title, then until GO_FILE exists (the test creates it once it has seen what it waits for),
@@ -11,7 +12,10 @@
 # presses Enter in every message box whose title matches TITLE_REGEX until the program has
 # ended on its own ("answer"), or clicks with the mouse, in every message box titled exactly
 # TITLE, the N-th button counted from the right ("click"; then the main window is closed
-# when the program still runs). It writes the program's exit code to RESULT_FILE ("timeout"
+# when the program still runs), or drags with the mouse the window titled exactly TITLE, from
+# each point X, Y of the window in turn, 90 pixels right and 60 down, then kills the program
+# ("drag"; the window's place on the screen before and after each drag goes to RESULT_FILE.drag
+# as "X Y" lines). It writes the program's exit code to RESULT_FILE ("timeout"
 # when it did not end). A build that the program started in its place (an update) counts as
 # the program too: it is followed, and ended, like the first.
 #
@@ -94,6 +98,22 @@ click_button() {
   xdotool mousemove --window "$box" $((WIDTH - 53 - (n - 1) * 86)) $((HEIGHT - 22)) click 1 2>/dev/null
 }
 
+# Drag mode: where the window stands, and a drag as a hand makes it, pressing, moving in steps
+# and releasing, with pauses in which the program (or the window manager it hands the move to)
+# follows.
+place() {
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(X|Y)=')"
+  echo "$X $Y"
+}
+drag_from() {
+  xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 mousedown 1 sleep 0.5 2>/dev/null
+  for _ in 1 2 3; do
+    xdotool mousemove_relative 30 20 sleep 0.2 2>/dev/null
+  done
+  xdotool mouseup 1 sleep 1 2>/dev/null
+}
+
 cd "$workdir" || exit 1
 QT_QPA_PLATFORM=xcb "$exe" &
 pid=$!
@@ -142,6 +162,25 @@ if [ "$how" = click ]; then
     sleep 0.1
   done
   how=close
+fi
+if [ "$how" = drag ]; then
+  IFS='|' read -ra points <<< "$titles"
+  target=""
+  for _ in $(seq 1 600); do
+    alive || break
+    target=$(xdotool search --onlyvisible --name "^${points[0]}\$" 2>/dev/null | head -n 1)
+    [ -n "$target" ] && break
+    sleep 0.1
+  done
+  if [ -n "$target" ]; then
+    sleep 0.5 # the window manager has placed it
+    place "$target" >> "$result.drag"
+    for point in "${points[@]:1}"; do
+      drag_from "$target" "${point%,*}" "${point#*,}"
+      place "$target" >> "$result.drag"
+    done
+  fi
+  kill -9 "$pid" $(restarted) 2>/dev/null
 fi
 # A request that arrives while start-up still pumps its own waits is dropped, as it is for a
 # user; so, like a user, ask again when the program is still there a while later.

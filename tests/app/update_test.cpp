@@ -10,6 +10,9 @@
 #include "tests/support/process_watch.h"
 
 #include <csignal>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -257,6 +260,35 @@ TEST_F(UpdateTest, WhatAKilledUpdateLeftIsRemovedAtTheNextStart)
     EXPECT_FALSE(StagingFolderLeft());
     EXPECT_TRUE(ProgramFolder() == before);
     EXPECT_FALSE(LeftInTemporaryFolder());
+}
+
+// While it shows the download, the update window follows a drag of its title bar with the
+// mouse, stays where it is for a drag of its inner area and follows the next drag of its title
+// bar again, under a window manager (which the program hands the move to) and without one (the
+// window then follows the pointer itself).
+TEST_F(UpdateTest, TheUpdateWindowMovesByADragOfItsTitleBarAlone)
+{
+    for (const bool windowManager : {true, false}) {
+        SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
+        testsupport::LocalServer server(testsupport::FilesSite(site_.Path()));
+        ASSERT_TRUE(server.Running());
+        // The download holds at the guide, with the window at its full height.
+        PutList(server, kStamp, server.Url("/raw/stall/600/"));
+        PutUpdateFiles();
+        const std::optional<int> code = Run("drag", &server, [](const testsupport::LocalServer& s) {
+            return s.CountRequests("/raw/stall/600/guide.txt") > 0;
+        }, "Online Update|152,10|6,200|152,10", Environment(windowManager));
+        ASSERT_TRUE(code.has_value());
+        // Before, and after each drag.
+        std::istringstream lines(ResultFile(".drag"));
+        std::vector<std::pair<int, int>> places;
+        for (int x = 0, y = 0; lines >> x >> y;)
+            places.emplace_back(x, y);
+        ASSERT_EQ(places.size(), 4u) << ResultFile(".drag");
+        EXPECT_EQ(places[1], std::pair(places[0].first + 90, places[0].second + 60));
+        EXPECT_EQ(places[2], places[1]);
+        EXPECT_EQ(places[3], std::pair(places[2].first + 90, places[2].second + 60));
+    }
 }
 
 // The question and the closing box stand in front of the update window and answer the mouse;

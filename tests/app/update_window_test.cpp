@@ -1,10 +1,13 @@
 // Window 4 as the update check opens it: every control with its text in the language in use,
-// its place and its colours.
+// its place and its colours; the outline it draws around itself and the title bar by which the
+// user moves it.
 #include "app/update_window.h"
 #include "main_window_fixture.h"
+#include "render_check.h"
 #include "tools/update_window_ids.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -95,6 +98,79 @@ TEST_F(UpdateWindowSpanishTest, SpanishTexts)
             {tools::Button_Cancelar, "Salir"}, {tools::Text_Downloading, "Progreso de descarga"}, {tools::Text_DownloadingB, "Archivo"},
             {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
             {tools::CheckBox_ComprobarActualizacion, "Buscar actualización al inicio del programa"}});
+}
+
+// Shown without the window manager's frame, the window marks its own edges: one colour all
+// round, along its title bar too, that stands out on the main window's near-black as on a
+// light desktop; the inner area keeps its whole size inside it, at both heights the update
+// check gives the window.
+TEST_F(UpdateWindowTest, AnOutlineThatShowsOnDarkAndLightBehindIt)
+{
+    ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350, kUpdateFlags), 0u);
+    const auto luma = [](std::uint32_t rgb) {
+        return (299 * int(rgb >> 16) + 587 * int((rgb >> 8) & 0xFF) + 114 * int(rgb & 0xFF)) / 1000;
+    };
+    for (const int height : {110, 350}) {
+        SCOPED_TRACE(height);
+        platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep, height);
+        PumpFor(5);
+        const auto image = testsupport::GrabWindow(WindowUpdate, dir_ / "update.png");
+        ASSERT_TRUE(image.has_value());
+        const int edge = platform::ToolOutlineWidth;
+        const int width = 305 + 2 * edge;
+        const int full = height + platform::ToolCaptionHeight + 2 * edge;
+        ASSERT_EQ(image->width, width);
+        ASSERT_EQ(image->height, full);
+        const std::uint32_t outline = testsupport::PixelAt(*image, 0, 0);
+        std::string otherwise; // the ring's pixels in another colour
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < full; ++y) {
+                const bool ring = x < edge || y < edge || x >= width - edge || y >= full - edge;
+                if (ring && testsupport::PixelAt(*image, x, y) != outline)
+                    otherwise += " " + std::to_string(x) + "," + std::to_string(y);
+            }
+        EXPECT_EQ(otherwise, "");
+        // The main window's near-black, the update window's own, a white and a light grey desktop.
+        for (const std::uint32_t behind : {0x030303u, 0x030000u, 0xFFFFFFu, 0xE0E0E0u})
+            EXPECT_GE(std::abs(luma(outline) - luma(behind)), 64) << std::hex << outline << " on " << behind;
+        // The inner area's first and last pixels, bare of controls, in the window's colour.
+        const int top = edge + platform::ToolCaptionHeight;
+        EXPECT_EQ(testsupport::PixelAt(*image, edge, top), 0x030000u);
+        EXPECT_EQ(testsupport::PixelAt(*image, edge + 304, top + height - 1), 0x030000u);
+    }
+}
+
+// A press on the title bar and a move drag the window by as much as the pointer went; a press
+// anywhere else leaves it where it is, and the window's controls still take their clicks.
+TEST_F(UpdateWindowTest, DraggingTheTitleBarAloneMovesTheWindow)
+{
+    ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350, kUpdateFlags), 0u);
+    PumpFor(5);
+    const int edge = platform::ToolOutlineWidth;
+    const int inner = edge + platform::ToolCaptionHeight; // where the inner area starts
+    const struct {
+        const char* where;
+        int x, y; // on the window
+        bool moves;
+    } presses[] = {
+        {"the title bar's middle", 152, edge + platform::ToolCaptionHeight / 2, true},
+        {"the title bar's top left corner", edge, edge, true},
+        {"the title bar's bottom right corner", edge + 304, inner - 1, true},
+        {"the inner area just below the title bar", 152, inner, false},
+        {"the bare inner area", edge + 5, inner + 150, false},
+        {"the download button", edge + 70 + 85, inner + 115 + 32, false},
+        {"the outline above the title bar", 152, 0, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.where);
+        const auto [x, y] = platform::WindowPosition(WindowUpdate);
+        platform::SimulateWindowDrag(WindowUpdate, p.x, p.y, 40, 25);
+        PumpFor(10);
+        const std::pair<int, int> moved{x + 40, y + 25};
+        EXPECT_EQ(platform::WindowPosition(WindowUpdate), p.moves ? moved : std::pair(x, y));
+    }
+    // Still in its place inside the window that moved.
+    EXPECT_TRUE(Click(tools::Button_Cancelar));
 }
 
 TEST_F(UpdateWindowTest, AWindowThatCannotOpenMakesNothing)
