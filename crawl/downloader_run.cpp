@@ -36,6 +36,13 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
            name.find('\0') == std::string_view::npos;
 }
 
+bool IsOfStartHost(std::string_view url, DownloadedPagesState& state)
+{
+    if (!state.startHost)
+        state.startHost = core::ComparableHost(core::StartUrlNormalized);
+    return *state.startHost == core::ComparableHost(url);
+}
+
 } // namespace
 
 std::string DownloaderPath()
@@ -54,7 +61,7 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
     // delete it.
     if (!IsDirectlyIn(page.File, state.outputDir) || core::CrawlJob.LogFile.Holds(page.File))
         return;
-    if (core::GetUrlHost(core::StartUrlNormalized) != core::GetUrlHost(page.Url)) {
+    if (!IsOfStartHost(page.Url, state)) {
         platform::DeleteFile(page.File);
         return;
     }
