@@ -39,8 +39,8 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
 // Runs the downloader with the given arguments and reads its log until it ends or a cancel
 // flag is seen; with params.SaveResults set, every page saved for the start URL's host is
 // appended to the list. With a watch given (the main run), whatever SaveResults is, the log
-// also goes to the watch as it is read. A downloader left running after a cancel is not
-// stopped here.
+// also goes to the watch as it is read, and so does every page until the watch has found its
+// page. A downloader left running after a cancel is not stopped here.
 void RunDownloader(const CrawlParams& params, const std::vector<std::string>& arguments,
                    std::vector<core::STRDatosURL>& list, StartPageWatch* startPage = nullptr);
 

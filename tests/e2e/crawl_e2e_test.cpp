@@ -387,10 +387,11 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
-// A start page that cannot be downloaded: the results of the host's last good crawl (of
-// whatever port) stay as they were, one "[ERROR] " line names the downloader's reason, no
-// workbook is written, and the run ends as any other.
-TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy)
+// A start page that cannot be downloaded, or that gives the crawl no page of its host to
+// process (it leads to another host, or has a type the crawl does not process): the results
+// of the host's last good crawl (of whatever port) stay as they were, one "[ERROR] " line
+// says why, no workbook is written, and the run ends as any other.
+TEST_F(CrawlEndToEndTest, AStartPageThatGivesTheCrawlNothingLosesNothingAndSaysWhy)
 {
     Crawl(server_->Url("/"));
     const std::map<std::string, std::string> earlier = FilesBelow(SiteFolder());
@@ -412,16 +413,22 @@ TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy
     testsupport::WriteWholeFile(unknownSite + "nosuch.invalid.xlsx", "workbook");
     testsupport::WriteWholeFile(unknownSite + "imagenes/old.png", "png");
 
+    const std::string notDownloaded = "[ERROR] The start page could not be downloaded: ";
     const struct {
         std::string url;
         std::string folder;
-        std::string reason; // what the line must hold
+        std::string error; // how the line begins
     } rows[] = {
-        {server_->Url("/missing-page/"), SiteFolder(), ": 404 Not Found"},
+        {server_->Url("/missing-page/"), SiteFolder(), notDownloaded + "404 Not Found"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", SiteFolder(),
-         ": Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
-        {untrusted.Url("/"), SiteFolder(), ": ERROR: The certificate of '127.0.0.1' "},
-        {"http://nosuch.invalid/", unknownSite, ": Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+         notDownloaded + "Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
+        {untrusted.Url("/"), SiteFolder(), notDownloaded + "ERROR: The certificate of '127.0.0.1' "},
+        {"http://nosuch.invalid/", unknownSite, notDownloaded + "Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+        // Downloaded, but the page of the other host is deleted and the PDF is not processed.
+        {server_->Url("/go/elsewhere/"), SiteFolder(),
+         "[ERROR] The start page led to another host: " + server_->OtherHostUrl("/elsewhere/")},
+        {server_->Url("/download/guide/"), SiteFolder(),
+         "[ERROR] The start page has a type the crawl does not process: application/pdf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url);
@@ -438,8 +445,7 @@ TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy
                 errors.push_back(WithoutTime(line));
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].starts_with("[ERROR] The start page could not be downloaded: ")) << errors[0];
-        EXPECT_NE(errors[0].find(row.reason), std::string::npos) << errors[0];
+        EXPECT_TRUE(errors[0].starts_with(row.error)) << errors[0];
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[lines.size() - 2], " ");
         EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << lines.back();
