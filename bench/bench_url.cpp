@@ -78,15 +78,16 @@ void BM_NormalizeUrl(benchmark::State& state)
 }
 BENCHMARK(BM_NormalizeUrl);
 
-// The same-host test of the log reader: the host of each logged URL against the start's.
+// The same-host test of the log reader: the host of each logged URL against the start's, both
+// in the form it compares.
 void BM_SameHostTest(benchmark::State& state)
 {
     const std::vector<std::string> urls = BlogUrls();
-    const std::string startHost = core::GetUrlHost(crawl::NormalizeUrl("https://myblog.example.com/"));
+    const std::string startHost = core::ComparableHost(crawl::NormalizeUrl("https://myblog.example.com/"));
     for (auto _ : state) {
         std::size_t same = 0;
         for (const std::string& url : urls) {
-            same += core::GetUrlHost(url) == startHost ? 1 : 0;
+            same += core::ComparableHost(url) == startHost ? 1 : 0;
         }
         benchmark::DoNotOptimize(same);
     }

@@ -1,5 +1,6 @@
 #include "core/url_parts.h"
 
+#include "platform/idna.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -12,6 +13,38 @@ namespace {
 std::size_t FoundOrEnd(std::size_t pos, std::string_view text)
 {
     return pos == std::string_view::npos ? text.size() : pos;
+}
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// "%XX" escapes undone; everything else, a malformed escape too, stays as it is.
+std::string Unescaped(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = i + 2 < text.size() && text[i] == '%' ? HexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        if (low >= 0) {
+            bytes += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+bool HasNonAscii(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
 }
 
 } // namespace
@@ -73,6 +106,18 @@ std::string GetUrlHost(std::string_view url)
 std::string GetUrlPath(std::string_view url)
 {
     return std::string(SplitUrl(url).path);
+}
+
+std::string ComparableHost(std::string_view url)
+{
+    std::string host(SplitUrl(url).host);
+    if (host.find('%') == std::string::npos && !HasNonAscii(host))
+        return host;
+    const std::string unescaped = Unescaped(host);
+    if (!HasNonAscii(unescaped))
+        return host;
+    std::string ascii = platform::IdnaAsciiHost(unescaped);
+    return ascii.empty() ? host : ascii;
 }
 
 std::string HostFileName(std::string_view url)

@@ -39,6 +39,14 @@ std::string GetUrlHost(std::string_view url);
 // The path without its leading "/"; a "#" part stays in it.
 std::string GetUrlPath(std::string_view url);
 
+// The host of the URL in the form in which the same-host test compares hosts. A host with
+// letters outside ASCII, as typed or as "%XX" escapes of their UTF-8 bytes (the canonical
+// start URL writes them so), is given in its lower-case ASCII form, in which the downloader
+// requests and logs it ("b%C3%BCcher.example" gives "xn--bcher-kva.example"). Any other host,
+// and one that has no such form, stays exactly as written: hosts written in ASCII still
+// differ by letter case.
+std::string ComparableHost(std::string_view url);
+
 // The host as it names the site folder, the log file and the workbook: as written, but an
 // IPv6 address loses its brackets and its colons become "-" ("[::1]" gives "--1"), as a file
 // name cannot hold a colon everywhere the folder may be copied to.

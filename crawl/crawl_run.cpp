@@ -164,8 +164,8 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     params.SaveResults = core::CrawlJob.SaveResults;
     params.OutputDir = core::SiteDir;
 
-    // Emptied by the crawl thread once the downloader has saved the start page; until then a
-    // crawl that cannot reach the site has deleted nothing.
+    // Emptied by the crawl thread once it has found a page of the host to process; until then a
+    // crawl that cannot reach the site, or is led away from it, has deleted nothing.
     EarlierResults earlier = ListEarlierResults(core::SiteDir, core::ImagesDir, logPath);
 
     if (!RunCrawlThreadAndWait(params, earlier))
@@ -174,7 +174,7 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
 
     WaitForPageWorkers();
 
-    if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0 && earlier.startPageSaved)
+    if (core::CrawlJob.ExportExcel != 0 && core::CrawlJob.CancelAll == 0 && earlier.pageFound)
         WriteSpreadsheet(startUrl);
 
     core::WriteLog(" ", false, true, false);

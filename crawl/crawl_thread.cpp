@@ -48,16 +48,17 @@ void CrawlThread(CrawlParams& params, EarlierResults& earlier)
     std::vector<core::STRDatosURL> list;
     params.UserAgent = CrawlUserAgent;
     StartPageWatch startPage;
-    startPage.onSaved = [&earlier] {
+    startPage.onPageFound = [&earlier] {
         DeleteEarlierResults(earlier);
-        earlier.startPageSaved = true;
+        earlier.pageFound = true;
     };
     RunDownloader(params, BuildMainPassArguments(params, core::UrlFilterText), list, &startPage);
     EndStrayDownloaders();
-    if (!earlier.startPageSaved) {
+    // The link-check pass reads the downloader's short log, which names no page: after the
+    // main pass it is known whether the crawl has a page to process.
+    if (!earlier.pageFound) {
         const bool cancelled = core::CrawlJob.CancelAll != 0 || core::CrawlJob.CancelNew != 0;
-        core::WriteLog("[ERROR] The start page could not be downloaded: " + StartPageFailure(startPage, cancelled),
-                       true, true, false);
+        core::WriteLog("[ERROR] " + NoPageFoundText(startPage, cancelled), true, true, false);
     }
 
     if (core::CrawlJob.KeepBaseUrl != 0 && core::CrawlJob.CheckOutsideBase == 1)

@@ -8,9 +8,9 @@
 namespace crawl {
 
 // The body of the crawl thread; `params` and `earlier` belong to the crawl run and outlive
-// the thread. The earlier results are deleted as soon as the downloader has saved the start
-// page; when it could not, they stay, an "[ERROR] " line tells why, and
-// earlier.startPageSaved stays false.
+// the thread. The earlier results are deleted as soon as the main pass has found a page of the
+// start URL's host that the crawl processes; when it finds none, they stay, an "[ERROR] " line
+// tells why, and earlier.pageFound stays false.
 void CrawlThread(CrawlParams& params, EarlierResults& earlier);
 
 } // namespace crawl

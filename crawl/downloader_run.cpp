@@ -36,6 +36,20 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder)
            name.find('\0') == std::string_view::npos;
 }
 
+// The run's own log file lies in the same folder; no page may name it, or the crawl would
+// delete it.
+bool IsKeptPageFile(const std::string& file, const DownloadedPagesState& state)
+{
+    return IsDirectlyIn(file, state.outputDir) && !core::CrawlJob.LogFile.Holds(file);
+}
+
+bool IsOfStartHost(std::string_view url, DownloadedPagesState& state)
+{
+    if (!state.startHost)
+        state.startHost = core::ComparableHost(core::StartUrlNormalized);
+    return *state.startHost == core::ComparableHost(url);
+}
+
 } // namespace
 
 std::string DownloaderPath()
@@ -50,11 +64,9 @@ void EndStrayDownloaders()
 
 void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& list, DownloadedPagesState& state)
 {
-    // The run's own log file lies in the same folder; no page may name it, or the crawl would
-    // delete it.
-    if (!IsDirectlyIn(page.File, state.outputDir) || core::CrawlJob.LogFile.Holds(page.File))
+    if (!IsKeptPageFile(page.File, state))
         return;
-    if (core::GetUrlHost(core::StartUrlNormalized) != core::GetUrlHost(page.Url)) {
+    if (!IsOfStartHost(page.Url, state)) {
         platform::DeleteFile(page.File);
         return;
     }
@@ -99,7 +111,15 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
     DownloaderLogParser parser;
     DownloadedPagesState state;
     state.outputDir = params.OutputDir;
-    const auto onPage = [&list, &state](DownloadedPage&& page) { AddDownloadedPage(std::move(page), list, state); };
+    const bool saveResults = params.SaveResults != 0;
+    const auto onPage = [&](DownloadedPage&& page) {
+        if (startPage != nullptr && !startPage->pageFound) {
+            const bool ofStartHost = IsOfStartHost(page.Url, state);
+            NotePage(*startPage, page, ofStartHost, ofStartHost && IsKeptPageFile(page.File, state));
+        }
+        if (saveResults)
+            AddDownloadedPage(std::move(page), list, state);
+    };
     for (;;) {
         const bool ended = !child.IsRunning();
         bool readAny = false;
@@ -113,7 +133,8 @@ void RunDownloader(const CrawlParams& params, const std::vector<std::string>& ar
             waiting -= std::min(waiting, bytes.size());
             if (startPage != nullptr)
                 WatchStartPage(*startPage, bytes);
-            FeedDownloaderLog(parser, bytes, params.SaveResults != 0, onPage);
+            // Until the watch has its page, the log is read for it whatever the option says.
+            FeedDownloaderLog(parser, bytes, saveResults || (startPage != nullptr && !startPage->pageFound), onPage);
         }
         const bool cancelAll = core::CrawlJob.CancelAll != 0;
         const bool cancelNew = core::CrawlJob.CancelNew != 0;

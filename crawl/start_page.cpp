@@ -1,7 +1,7 @@
 #include "crawl/start_page.h"
 
 #include "core/crawl_log.h"
-#include "crawl/downloader_log.h"
+#include "crawl/page_list.h"
 
 #include <cctype>
 
@@ -12,7 +12,7 @@ namespace {
 // A line longer than this is kept only this far: the log may carry a server's long texts. A
 // saved file's line, with a path of up to 4096 bytes written with escapes, fits.
 constexpr std::size_t MaxLineBytes = 64 * 1024;
-// The longest failure text given to the log line.
+// The longest text from outside (a failure, an address, a type) given to the log line.
 constexpr std::size_t MaxFailureChars = 300;
 
 constexpr std::string_view StatusMark = " request sent, awaiting response... ";
@@ -68,6 +68,15 @@ void ReadLine(StartPageWatch& watch, std::string_view line)
         watch.failure = line;
 }
 
+// Text from the log made fit for the "[ERROR] " line: one line, cut short.
+std::string ForErrorLine(std::string_view text)
+{
+    std::string line = core::OneLineText(text);
+    if (platform::CharCount(line) > MaxFailureChars)
+        line = std::string(platform::LeftChars(line, MaxFailureChars)) + "...";
+    return line;
+}
+
 } // namespace
 
 bool WatchStartPage(StartPageWatch& watch, std::string_view bytes)
@@ -90,8 +99,6 @@ bool WatchStartPage(StartPageWatch& watch, std::string_view bytes)
     // A saved file's line counts before its line break: the log reader takes it so too.
     if (!watch.saved && IsSavedFileLine(watch.line))
         watch.saved = true;
-    if (watch.saved && watch.onSaved)
-        watch.onSaved();
     return watch.saved;
 }
 
@@ -111,10 +118,33 @@ std::string StartPageFailure(const StartPageWatch& watch, bool cancelled)
             return "the downloader could not be run";
         return "the downloader ended without saving it";
     }
-    failure = core::OneLineText(failure);
-    if (platform::CharCount(failure) > MaxFailureChars)
-        failure = std::string(platform::LeftChars(failure, MaxFailureChars)) + "...";
-    return failure;
+    return ForErrorLine(failure);
+}
+
+void NotePage(StartPageWatch& watch, const DownloadedPage& page, bool ofStartHost, bool fileKept)
+{
+    if (watch.pageFound)
+        return;
+    if (!watch.firstPage)
+        watch.firstPage = FirstPage{page.Url, page.Type, ofStartHost};
+    if (ofStartHost && fileKept && IsAcceptedContentType(page.Type)) {
+        watch.pageFound = true;
+        if (watch.onPageFound)
+            watch.onPageFound();
+    }
+}
+
+std::string NoPageFoundText(const StartPageWatch& watch, bool cancelled)
+{
+    if (!watch.saved)
+        return "The start page could not be downloaded: " + StartPageFailure(watch, cancelled);
+    if (watch.firstPage && !watch.firstPage->ofStartHost)
+        return "The start page led to another host: " + ForErrorLine(watch.firstPage->url);
+    if (watch.firstPage && !IsAcceptedContentType(watch.firstPage->type))
+        return "The start page has a type the crawl does not process: " + ForErrorLine(watch.firstPage->type);
+    if (cancelled)
+        return "The crawl was cancelled before a page of the host was found";
+    return "The downloader saved no page of the host that the crawl processes";
 }
 
 void DeleteLinksIn(const std::string& siteDir)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
   libpcre2-dev libcurl4-openssl-dev libpng-dev zlib1g-dev
-  libxlsxwriter-dev libssl-dev libx11-dev
+  libxlsxwriter-dev libssl-dev libx11-dev libidn2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   wget aria2 ca-certificates openssl

@@ -57,6 +57,46 @@ TEST(SplitUrl, ReadsEveryPartByTheOneRule)
     }
 }
 
+// The same-host test compares the canonical start URL (its letters outside ASCII escaped)
+// with URLs as the downloader logs them.
+TEST(ComparableHost, OneFormForNamesOutsideAsciiExactlyAsWrittenOtherwise)
+{
+    const struct {
+        std::string startUrl;
+        std::string loggedUrl;
+        bool same;
+    } rows[] = {
+        {"http://b%C3%BCcher.example/", "http://xn--bcher-kva.example/x", true},
+        {"http://b%C3%9Ccher.example/", "http://xn--bcher-kva.example/", true}, // typed with a capital
+        {"http://b%c3%bccher.example/", "http://xn--bcher-kva.example/", true},
+        {"http://b%C3%BCcher.example/", "http://b%C3%BCcher.example/", true},   // logged unconverted
+        {"http://b\xC3\xBC" "cher.example/", "http://xn--bcher-kva.example:8080/", true},
+        {"http://xn--bcher-kva.example/", "http://b%C3%BCcher.example/", true},
+        {"http://b%C3%BCcher.example/", "http://www.xn--bcher-kva.example/", false},
+        {"http://b%C3%BCcher.example/", "http://bucher.example/", false},
+        {"http://stra%C3%9Fe.example/", "http://xn--strae-oqa.example/", true},
+        {"http://stra%C3%9Fe.example/", "http://strasse.example/", false},
+        // Hosts written in ASCII compare exactly, letter case and escapes included.
+        {"https://myblog/", "https://myblog/a", true},
+        {"https://myblog/", "https://MyBlog/", false},
+        {"https://myblog/", "https://www.myblog/", false},
+        {"https://myblog/", "https://my%62log/", false},
+        {"http://b%C3%BCcher.example/", "http://XN--BCHER-KVA.example/", false},
+        {"http://[::1]:8080/", "http://[::1]/", true},
+        // No ASCII form: compared as written.
+        {"http://b%C3cher.example/", "http://b%C3cher.example/", true},
+        {"http://b%C3cher.example/", "http://xn--bcher-kva.example/", false},
+        {"http://b%C3%BCcher%", "http://xn--bcher-kva/", false},
+        {"https://", "https://", true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(core::ComparableHost(row.startUrl) == core::ComparableHost(row.loggedUrl), row.same)
+            << row.startUrl << " and " << row.loggedUrl;
+    }
+    EXPECT_EQ(core::ComparableHost("http://B%C3%9Ccher.Example/"), "xn--bcher-kva.example");
+    EXPECT_EQ(core::ComparableHost("https://MyBlog/"), "MyBlog");
+}
+
 TEST(HostFileName, IsTheHostWithAnIpv6AddressMadeFitForAFileName)
 {
     const std::pair<std::string, std::string> rows[] = {

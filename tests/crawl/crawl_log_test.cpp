@@ -3,6 +3,7 @@
 #include "core/crawl_log.h"
 #include "crawl/crawl_run.h"
 #include "crawl/downloader_run.h"
+#include "crawl/url_canonical.h"
 #include "crawl_test_support.h"
 #include "platform/regex.h"
 
@@ -138,6 +139,27 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     const auto m = platform::RegexFindFirst(line, log);
     ASSERT_TRUE(m.has_value()) << log;
     EXPECT_EQ(m->Group(log, 1), PathOf("index.html"));
+}
+
+// A start host with letters outside ASCII: the canonical start URL escapes them, the
+// downloader logs the host in its "xn--" form.
+TEST_F(CrawlLogFileTest, PagesOfAHostWithLettersOutsideAsciiAreAdded)
+{
+    core::StartUrlNormalized = crawl::NormalizeUrl("http://B\xC3\x9C" "cher.example/");
+    ASSERT_EQ(core::StartUrlNormalized, "http://b%C3%9Ccher.example/");
+    for (const char* name : {"index.html", "a", "b"})
+        WriteFile(name, "page");
+    std::vector<core::STRDatosURL> list;
+    crawl::DownloadedPagesState state;
+    state.outputDir = dir_.string() + "/";
+    crawl::AddDownloadedPage({"http://xn--bcher-kva.example/", "text/html", PathOf("index.html")}, list, state);
+    crawl::AddDownloadedPage({"http://www.xn--bcher-kva.example/a", "text/html", PathOf("a")}, list, state);
+    crawl::AddDownloadedPage({"http://xn--bcher-kva.example:8080/b", "text/html", PathOf("b")}, list, state);
+
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Url, "http://xn--bcher-kva.example/");
+    EXPECT_EQ(list[1].Url, "http://xn--bcher-kva.example:8080/b");
+    EXPECT_FALSE(Exists("a"));
 }
 
 // The downloader quotes a line break or a tab in a saved file's path escaped and the reader

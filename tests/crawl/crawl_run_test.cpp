@@ -209,6 +209,48 @@ TEST_F(CrawlRunTest, UpperCaseSchemeIsKeptAndSecondRunEmptiesTheFolders)
     EXPECT_EQ(FilesIn(site), std::set<std::string>{"$LOGS_127.0.0.1.txt"});
 }
 
+// The results that the host's last crawl left go only once the crawl has a page of the start
+// URL's host to process, with the save-results option on or off: a start page redirected
+// within the host gives one; one that leads to another host, or whose type the crawl does not
+// process, gives none, and one "[ERROR] " line tells the user what to do instead.
+TEST_F(CrawlRunTest, EarlierResultsGoOnlyOnceTheHostGaveAPageToProcess)
+{
+    testsupport::LocalServer server(testsupport::BlogSite(3));
+    ASSERT_TRUE(server.Running());
+    const struct {
+        std::string path;
+        std::string error; // "": none, and the earlier results are gone
+    } rows[] = {
+        {"/old-post/", ""},
+        {"/go/elsewhere/", "[ERROR] The start page led to another host: " + server.OtherHostUrl("/elsewhere/")},
+        {"/download/guide/", "[ERROR] The start page has a type the crawl does not process: application/pdf"},
+    };
+    for (const std::int8_t saveResults : {1, 0}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path + (saveResults ? "" : ", results not saved"));
+            WriteFile("Sites/127.0.0.1/earlier.html", "earlier");
+            WriteFile("Sites/127.0.0.1/127.0.0.1.xlsx", "earlier");
+            WriteFile("Sites/127.0.0.1/imagenes/earlier.png", "earlier");
+            core::SaveResults = saveResults;
+            StartWith(server.Url(row.path));
+
+            const std::vector<std::string> file = Lines(LogFileText("127.0.0.1"));
+            ASSERT_FALSE(file.empty());
+            EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
+            const std::vector<std::string> errors = LinesStartingWith(file, "[ERROR] ");
+            if (row.error.empty()) {
+                EXPECT_TRUE(errors.empty()) << errors[0];
+                for (const char* name : {"earlier.html", "127.0.0.1.xlsx", "imagenes/earlier.png"})
+                    EXPECT_FALSE(Exists("Sites/127.0.0.1/" + std::string(name))) << name;
+            } else {
+                EXPECT_EQ(errors, std::vector<std::string>{row.error});
+                for (const char* name : {"earlier.html", "127.0.0.1.xlsx", "imagenes/earlier.png"})
+                    EXPECT_EQ(ReadFile("Sites/127.0.0.1/" + std::string(name)), "earlier") << name;
+            }
+        }
+    }
+}
+
 // Links in the site folder, left there by anyone: one named as the start page's file (whose
 // target does not exist yet), one named as the log file, and one in the image folder's place.
 // Nothing outside the site folder is written, emptied or deleted through them.

@@ -2,6 +2,7 @@
 // downloader writes them), and the earlier results deleted by what was listed.
 #include "crawl/start_page.h"
 
+#include "core/crawl_job.h"
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,12 +98,9 @@ const LogCase Cases[] = {
 std::string FailureOf(const std::string& log, std::size_t piece, bool* saved)
 {
     crawl::StartPageWatch watch;
-    int calls = 0;
-    watch.onSaved = [&calls] { ++calls; };
     for (std::size_t at = 0; at < log.size(); at += piece)
         crawl::WatchStartPage(watch, std::string_view(log).substr(at, piece));
     *saved = watch.saved;
-    EXPECT_EQ(calls, watch.saved ? 1 : 0);
     return watch.saved ? std::string() : crawl::StartPageFailure(watch, false);
 }
 
@@ -132,6 +131,71 @@ TEST(StartPageWatch, WithoutAFailureInTheLogTheRunTellsWhy)
     crawl::WatchStartPage(longStatus, "HTTP request sent, awaiting response... 404 " + std::string(100000, 'x') + "\n");
     const std::string failure = crawl::StartPageFailure(longStatus, false);
     EXPECT_EQ(failure, "404 " + std::string(296, 'x') + "...");
+}
+
+// The pages that the log named, in order, each with whether it is of the start URL's host and
+// whether the log reader keeps its file: the page the watch waits for, or the "[ERROR] " line
+// of a run without one.
+TEST(StartPageWatch, WaitsForAPageOfTheHostToProcessAndElseTellsWhereTheStartPageLed)
+{
+    core::CrawlJob.AcceptedTypes = core::DefaultAcceptedTypes;
+    struct Page {
+        crawl::DownloadedPage page;
+        bool ofStartHost;
+        bool fileKept;
+    };
+    const std::string hostile = "http://www.h/\x1B[2J\n" + std::string(1000, 'x');
+    const struct {
+        const char* what;
+        std::vector<Page> pages;
+        bool cancelled;
+        std::string error; // "": the page was found
+    } cases[] = {
+        {"a page", {{{"http://h/", "text/html", "/s/index.html"}, true, true}}, false, ""},
+        {"a page, the type in capitals", {{{"http://h/", "TEXT/Plain", "/s/index.html"}, true, true}}, false, ""},
+        {"another host's page first, then one of the host",
+         {{{"http://www.h/", "text/html", "/s/index.html"}, false, true},
+          {{"http://h/b", "text/html", "/s/index.html.1"}, true, true}},
+         false, ""},
+        {"led to another host", {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}}, false,
+         "The start page led to another host: http://www.h/"},
+        {"led to another host, cancelled", {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}}, true,
+         "The start page led to another host: http://www.h/"},
+        {"a type not processed, then the same host's robots file kept elsewhere",
+         {{{"http://h/guide", "application/pdf", "/s/guide"}, true, true},
+          {{"http://h/robots.txt", "text/plain", "/elsewhere/robots.txt"}, true, false}},
+         false, "The start page has a type the crawl does not process: application/pdf"},
+        {"a page whose file is not kept", {{{"http://h/", "text/html", "/elsewhere/index.html"}, true, false}}, false,
+         "The downloader saved no page of the host that the crawl processes"},
+        {"cancelled before a page", {}, true, "The crawl was cancelled before a page of the host was found"},
+        // What the server said is made fit for one line and cut short.
+        {"a hostile address", {{{hostile, "text/html", "/s/x"}, false, true}}, false,
+         "The start page led to another host: http://www.h/ [2J " + std::string(282, 'x') + "..."},
+        {"a hostile type", {{{"http://h/", "application/x\tpdf\xC2\x85" + std::string(400, 'y'), "/s/x"}, true, true}},
+         false, "The start page has a type the crawl does not process: application/x pdf " + std::string(282, 'y') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        crawl::StartPageWatch watch;
+        int found = 0;
+        watch.onPageFound = [&found] { ++found; };
+        crawl::WatchStartPage(watch, "--2026-12-14 09:05:03--  http://h/\n"
+                                     "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [9/9]\n");
+        for (const Page& p : c.pages)
+            crawl::NotePage(watch, p.page, p.ofStartHost, p.fileKept);
+        EXPECT_EQ(watch.pageFound, c.error.empty());
+        EXPECT_EQ(found, c.error.empty() ? 1 : 0);
+        if (!c.error.empty()) {
+            EXPECT_EQ(crawl::NoPageFoundText(watch, c.cancelled), c.error);
+        }
+    }
+
+    // Nothing saved: the reason the start page could not be downloaded, as before.
+    crawl::StartPageWatch refused;
+    crawl::WatchStartPage(refused, "--2026-12-14 09:05:03--  http://h/\nConnecting to h... failed: Connection refused.\n");
+    EXPECT_EQ(crawl::NoPageFoundText(refused, false),
+              "The start page could not be downloaded: Connecting to h... failed: Connection refused.");
+    core::CrawlJob.AcceptedTypes.clear();
 }
 
 TEST(EarlierResults, OnlyTheListedFilesAreDeleted)

@@ -31,7 +31,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -385,10 +387,11 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
-// A start page that cannot be downloaded: the results of the host's last good crawl (of
-// whatever port) stay as they were, one "[ERROR] " line names the downloader's reason, no
-// workbook is written, and the run ends as any other.
-TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy)
+// A start page that cannot be downloaded, or that gives the crawl no page of its host to
+// process (it leads to another host, or has a type the crawl does not process): the results
+// of the host's last good crawl (of whatever port) stay as they were, one "[ERROR] " line
+// says why, no workbook is written, and the run ends as any other.
+TEST_F(CrawlEndToEndTest, AStartPageThatGivesTheCrawlNothingLosesNothingAndSaysWhy)
 {
     Crawl(server_->Url("/"));
     const std::map<std::string, std::string> earlier = FilesBelow(SiteFolder());
@@ -410,16 +413,22 @@ TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy
     testsupport::WriteWholeFile(unknownSite + "nosuch.invalid.xlsx", "workbook");
     testsupport::WriteWholeFile(unknownSite + "imagenes/old.png", "png");
 
+    const std::string notDownloaded = "[ERROR] The start page could not be downloaded: ";
     const struct {
         std::string url;
         std::string folder;
-        std::string reason; // what the line must hold
+        std::string error; // how the line begins
     } rows[] = {
-        {server_->Url("/missing-page/"), SiteFolder(), ": 404 Not Found"},
+        {server_->Url("/missing-page/"), SiteFolder(), notDownloaded + "404 Not Found"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", SiteFolder(),
-         ": Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
-        {untrusted.Url("/"), SiteFolder(), ": ERROR: The certificate of '127.0.0.1' "},
-        {"http://nosuch.invalid/", unknownSite, ": Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+         notDownloaded + "Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
+        {untrusted.Url("/"), SiteFolder(), notDownloaded + "ERROR: The certificate of '127.0.0.1' "},
+        {"http://nosuch.invalid/", unknownSite, notDownloaded + "Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+        // Downloaded, but the page of the other host is deleted and the PDF is not processed.
+        {server_->Url("/go/elsewhere/"), SiteFolder(),
+         "[ERROR] The start page led to another host: " + server_->OtherHostUrl("/elsewhere/")},
+        {server_->Url("/download/guide/"), SiteFolder(),
+         "[ERROR] The start page has a type the crawl does not process: application/pdf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url);
@@ -436,8 +445,7 @@ TEST_F(CrawlEndToEndTest, AStartPageThatCannotBeDownloadedLosesNothingAndSaysWhy
                 errors.push_back(WithoutTime(line));
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].starts_with("[ERROR] The start page could not be downloaded: ")) << errors[0];
-        EXPECT_NE(errors[0].find(row.reason), std::string::npos) << errors[0];
+        EXPECT_TRUE(errors[0].starts_with(row.error)) << errors[0];
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[lines.size() - 2], " ");
         EXPECT_TRUE(WithoutTime(lines.back()).starts_with("[FINISHED OPERATION] ELAPSED TIME: ")) << lines.back();
@@ -525,37 +533,95 @@ TEST_F(CrawlEndToEndTest, ImagesAndLongNamesOfACrawledPage)
     ExpectIdle();
 }
 
-// An IPv6 address is crawled like any host, into a folder named after it without brackets
-// and colons; its workbook is named so too.
-TEST_F(CrawlEndToEndTest, AnIpv6AddressIsCrawledIntoAFolderNamedAfterIt)
-{
-    testsupport::LocalServerOptions options = testsupport::BlogSite(6);
-    options.ipv6 = true;
-    const testsupport::LocalServer site(options);
-    if (!site.Running())
-        GTEST_SKIP() << "this machine has no IPv6 loopback address";
-    ASSERT_TRUE(site.BaseUrl().starts_with("http://[::1]:"));
-    Crawl(site.Url("/"));
+// Requests for every host go to the given proxy while it lives (the downloader and the image
+// download both honour http_proxy); no host is exempted from it.
+class ProxyForAllHosts {
+public:
+    explicit ProxyForAllHosts(const std::string& proxy)
+    {
+        for (const char* name : {"http_proxy", "no_proxy", "NO_PROXY"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("http_proxy", proxy.c_str(), 1);
+    }
+    ~ProxyForAllHosts()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    ProxyForAllHosts(const ProxyForAllHosts&) = delete;
+    ProxyForAllHosts& operator=(const ProxyForAllHosts&) = delete;
 
-    const std::string folder = SitesDir + "--1/";
-    const std::vector<std::string> lines =
-        SplitLines(testsupport::ReadWholeFile(folder + "$LOGS_--1.txt"), "\r\n");
-    std::size_t added = 0;
-    for (const std::string& line : lines)
-        if (WithoutTime(line).starts_with("[ADDED] " + site.BaseUrl() + "/"))
-            ++added;
-    EXPECT_GT(added, 6u); // the site's own links were followed: the same-host test holds
-    EXPECT_EQ(static_cast<std::int64_t>(added), core::CrawlJob.Added.load());
-    EXPECT_GT(core::CrawlJob.Saved.load(), 0);
-    EXPECT_GT(core::CrawlJob.Images.load(), 0); // images of the address were saved too
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "--1.xlsx"));
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(WithoutTime(lines[lines.size() - 3]), "[EXCEL SAVED OK] --1.xlsx");
-    std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(SitesDir))
-        folders.push_back(entry.path().filename().string());
-    EXPECT_EQ(folders, std::vector<std::string>{"--1"});
-    ExpectIdle();
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::set<std::string> FoldersIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Hosts that are no plain names are crawled like any other, into a folder named after the
+// host as typed, whose workbook is named so too: an IPv6 address without brackets, its colons
+// as "-"; a name with letters outside ASCII as typed, which the downloader asks for and logs
+// in its lower-case ASCII ("xn--") form, as the site itself writes its links.
+TEST_F(CrawlEndToEndTest, HostsThatAreNoPlainNamesAreCrawledIntoFoldersNamedAfterThem)
+{
+    testsupport::LocalServerOptions ipv6 = testsupport::BlogSite(6);
+    ipv6.ipv6 = true;
+    testsupport::LocalServerOptions idn = testsupport::BlogSite(6);
+    idn.host = "xn--bcher-kva.example"; // reached through the server as a proxy
+    const struct {
+        testsupport::LocalServerOptions options;
+        std::string typedHost;
+        std::string name; // of the folder, the log file and the workbook
+    } rows[] = {
+        {ipv6, "[::1]", "--1"},
+        {idn, "B\xC3\x9C" "CHER.example", "B\xC3\x9C" "CHER.example"}, // capitals: "xn--bcher-kva.example" all the same
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typedHost);
+        const testsupport::LocalServer site(row.options);
+        if (row.options.ipv6 && !site.Running()) {
+            std::cout << "skipped " << row.typedHost << ": this machine has no IPv6 loopback address\n";
+            continue;
+        }
+        ASSERT_TRUE(site.Running());
+        std::optional<ProxyForAllHosts> proxy;
+        if (!row.options.host.empty())
+            proxy.emplace(site.ProxyUrl());
+        const std::set<std::string> foldersBefore = FoldersIn(SitesDir);
+        Crawl("http://" + row.typedHost + ":" + std::to_string(site.Port()) + "/");
+
+        const std::string folder = SitesDir + row.name + "/";
+        const std::vector<std::string> lines =
+            SplitLines(testsupport::ReadWholeFile(folder + "$LOGS_" + row.name + ".txt"), "\r\n");
+        std::size_t added = 0;
+        for (const std::string& line : lines)
+            if (WithoutTime(line).starts_with("[ADDED] " + site.BaseUrl() + "/"))
+                ++added;
+        EXPECT_GT(added, 6u); // the site's own links were followed: the same-host test holds
+        EXPECT_EQ(static_cast<std::int64_t>(added), core::CrawlJob.Added.load());
+        EXPECT_GT(core::CrawlJob.Saved.load(), 0);
+        EXPECT_GT(core::CrawlJob.Images.load(), 0); // images of the host were saved too
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + row.name + ".xlsx"));
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(WithoutTime(lines[lines.size() - 3]), "[EXCEL SAVED OK] " + row.name + ".xlsx");
+        std::set<std::string> foldersMade = FoldersIn(SitesDir);
+        for (const std::string& name : foldersBefore)
+            foldersMade.erase(name);
+        EXPECT_EQ(foldersMade, std::set<std::string>{row.name});
+        ExpectIdle();
+    }
 }
 
 class CrawlCancelEndToEndTest : public CrawlEndToEndTest {

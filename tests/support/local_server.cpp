@@ -88,7 +88,11 @@ LocalServer::LocalServer(const LocalServerOptions& options)
     }
     if (options.ipv6) {
         args.push_back("--ipv6");
-        host_ = "[::1]";
+        host_ = listenHost_ = "[::1]";
+    }
+    if (!options.host.empty()) {
+        args.insert(args.end(), {"--host", options.host});
+        host_ = options.host;
     }
     std::vector<char*> argv;
     for (auto& a : args) {
@@ -135,6 +139,11 @@ LocalServer::~LocalServer()
 std::string LocalServer::BaseUrl() const
 {
     return scheme_ + "://" + host_ + ":" + std::to_string(port_);
+}
+
+std::string LocalServer::ProxyUrl() const
+{
+    return "http://" + listenHost_ + ":" + std::to_string(port_);
 }
 
 std::string LocalServer::Url(std::string_view path) const

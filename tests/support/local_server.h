@@ -23,6 +23,9 @@ struct LocalServerOptions {
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
     std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"
     bool ipv6 = false;      // listen on ::1: BaseUrl() is "http://[::1]:PORT"
+    // The blog's own host name, which BaseUrl() then names; it resolves nowhere, so a client
+    // reaches it through ProxyUrl(). Empty: the address the server listens on.
+    std::string host{};
     // A site that has stopped, for every path outside /raw/: "stall" (never answers) or "drip"
     // (a byte a second); empty: none.
     std::string misbehave{};
@@ -60,8 +63,11 @@ public:
 
     bool Running() const { return port_ > 0; }
     int Port() const { return port_; }
-    // "http://127.0.0.1:PORT" ("https://" with tls, "[::1]" for the host with ipv6), no trailing "/"
+    // "http://127.0.0.1:PORT" ("https://" with tls, "[::1]" for the host with ipv6, the host
+    // option's name when given), no trailing "/"
     std::string BaseUrl() const;
+    // The server as an HTTP proxy, for http_proxy: "http://127.0.0.1:PORT" ("[::1]" with ipv6).
+    std::string ProxyUrl() const;
     std::string Url(std::string_view path) const; // BaseUrl() + path; path begins with "/"
     // The same server under another host name ("http://localhost:PORT" + path).
     std::string OtherHostUrl(std::string_view path) const;
@@ -77,6 +83,7 @@ private:
     int port_ = 0;
     std::string scheme_ = "http";
     std::string host_ = "127.0.0.1";
+    std::string listenHost_ = "127.0.0.1";
     std::string logPath_;
 };
 

@@ -3,7 +3,7 @@
 
 Usage:
   test_server.py [--port N] [--log FILE] [--files DIR] [--blog] [--posts N] [--seed N] [--tls]
-                 [--reason TEXT] [--ipv6] [--misbehave stall|drip]
+                 [--reason TEXT] [--ipv6] [--host NAME] [--misbehave stall|drip]
 
 When it is ready it prints the port it listens on, alone on one line, to standard output.
 It ends on SIGTERM/SIGINT, and by itself when the process that started it goes away.
@@ -25,11 +25,16 @@ HEAD is answered like GET without the body.
                openssl command (which no client trusts: for tests of the certificate check)
   --reason TEXT  the reason phrase of the status line of /raw/reason/ (default "OK")
   --ipv6       listen on ::1 instead; the blog's own address is then http://[::1]:PORT
+  --host NAME  the blog's own address is http://NAME:PORT (its links are written so). Such a name
+               resolves nowhere: a client reaches it with this server as its HTTP proxy
+               (http_proxy=http://127.0.0.1:PORT), whose requests name the whole URL
   --misbehave stall|drip  every request outside /raw/ is logged and then answered by a site that
                has stopped: "stall" sends nothing at all for ten minutes, then closes; "drip" sends
                the headers of a 100000-byte reply and then one byte a second
 
 Routes are tried in this order: /raw/..., then the files of --files, then the blog, else 404.
+A request whose target is a whole URL (as a client sends it to a proxy) is answered from that
+URL's path and query, whatever its host.
 
 Raw routes (for the HTTP client's tests):
   /raw/ok                   200 text/plain "ok\\n"
@@ -790,6 +795,7 @@ def main():
     parser.add_argument("--tls", action="store_true")
     parser.add_argument("--reason", default="OK")
     parser.add_argument("--ipv6", action="store_true")
+    parser.add_argument("--host")
     parser.add_argument("--misbehave", choices=("stall", "drip"))
     args = parser.parse_args()
 
@@ -798,7 +804,8 @@ def main():
     if args.tls:
         server.socket = self_signed_context().wrap_socket(server.socket, server_side=True)
     if args.blog:
-        server.blog = Blog(max(1, args.posts), args.seed, port, "[::1]" if args.ipv6 else "127.0.0.1")
+        own_host = args.host or ("[::1]" if args.ipv6 else "127.0.0.1")
+        server.blog = Blog(max(1, args.posts), args.seed, port, own_host)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     print(port, flush=True)
