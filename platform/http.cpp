@@ -2,6 +2,7 @@
 
 #include "platform/sibling_temp_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -108,7 +109,7 @@ struct TransferResult {
     std::string error;
 };
 
-TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0)
+TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0, std::int64_t maxReplyBytes = 0)
 {
     TransferResult result;
     if (!CurlReady()) {
@@ -122,7 +123,7 @@ TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0
     }
     char message[CURL_ERROR_SIZE] = {};
     CURL* h = curl.get();
-    sink.memoryLimit = MaxReplyBytes.load();
+    sink.memoryLimit = maxReplyBytes > 0 ? std::min(maxReplyBytes, MaxReplyBytes.load()) : MaxReplyBytes.load();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -205,12 +206,12 @@ void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes)
     MaxReplyBytes = maxReplyBytes > 0 ? maxReplyBytes : kDefaultMaxReplyBytes;
 }
 
-HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs)
+HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs, std::int64_t maxReplyBytes)
 {
     HttpResponse response;
     Sink sink;
     sink.memory = body == HttpBody::Keep ? &response.body : nullptr;
-    TransferResult t = Transfer(url, sink, timeLimitMs);
+    TransferResult t = Transfer(url, sink, timeLimitMs, maxReplyBytes);
     if (sink.tooLarge) {
         response.body = std::string(); // the memory goes back at once
     }

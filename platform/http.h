@@ -29,10 +29,12 @@ struct HttpResponse {
 enum class HttpBody { Keep, Discard };
 
 // One GET request, the body kept in memory (or received and thrown away). A reply above the
-// memory limit fails (completed false, body empty). A time limit above 0 ends the whole
-// request after that many milliseconds, whatever the server does (for short requests that must
-// not hold the program: a server that trickles a byte a second passes the stall rule).
-HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0);
+// memory limit fails (completed false, body empty); a limit above 0 lowers it for this request
+// (for a reply known to be small, which must not take more). A time limit above 0 ends the
+// whole request after that many milliseconds, whatever the server does (for short requests
+// that must not hold the program: a server that trickles a byte a second passes the stall rule).
+HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0,
+    std::int64_t maxReplyBytes = 0);
 
 // The limits above, for tests that cannot wait 60 s or send 100 MiB. Values of 0 or less
 // restore the defaults.

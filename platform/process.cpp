@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <linux/close_range.h>
@@ -57,6 +58,7 @@ struct ChildSetup {
     int output;                // write end of the output pipe
     int failure;               // write end of the pipe that reports a failed start
     bool endWithProgram;
+    rlim_t fileSizeLimit; // 0: none
     pid_t parent;
 };
 
@@ -83,6 +85,15 @@ int AboveStandard(int fd) {
     sigemptyset(&byDefault.sa_mask);
     for (int sig = 1; sig < NSIG; ++sig)
         ::sigaction(sig, &byDefault, nullptr);
+    if (c.fileSizeLimit > 0) {
+        const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+        // Ignored, a write past the limit fails with EFBIG instead of ending the child (with a
+        // core dump).
+        struct sigaction ignore = byDefault;
+        ignore.sa_handler = SIG_IGN;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::sigaction(SIGXFSZ, &ignore, nullptr) != 0)
+            Fail(c.failure);
+    }
     if (c.endWithProgram) {
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
             Fail(c.failure);
@@ -147,6 +158,7 @@ bool ChildProcess::Start(const ChildProcessSpec& spec) {
                            pipeFds[1],
                            failurePipe[1],
                            spec.endWithProgram,
+                           static_cast<rlim_t>(std::max<std::int64_t>(spec.fileSizeLimit, 0)),
                            ::getpid()};
     // Signals stay blocked across the fork, so that no handler of this process runs in the
     // child before it has put every signal back to default handling.

@@ -2,8 +2,9 @@
 // Child processes, started from an argument vector (never through a shell). The child's
 // standard input and error are /dev/null, its standard output a pipe that the parent reads;
 // no other descriptor of this process reaches the child, and it starts with every signal at
-// its default handling and none blocked.
+// its default handling (but for a file size limit's, below) and none blocked.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct ChildProcessSpec {
     // program ends, a crash or a kill included: for children that must not outlive it. Start
     // such a child on a thread that outlives it (its owner's thread).
     bool endWithProgram = false;
+    // Above 0: no file that the child writes can grow beyond this many bytes. The system stops
+    // it there: a write past it fails (and does not end the child), whatever the child does.
+    std::int64_t fileSizeLimit = 0;
 };
 
 // RAII owner of one child. A child still running when its owner goes away is killed and

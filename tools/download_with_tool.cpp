@@ -49,17 +49,18 @@ std::string ChooseDownloadTool()
 }
 
 std::string DownloadWithTool(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs,
+    std::int64_t sizeLimit)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
     const std::string tool = ChooseDownloadTool();
     if (tool == "wget")
-        return DownloadWithWget(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
+        return DownloadWithWget(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs, sizeLimit);
     if (tool == "xh")
-        return DownloadWithXh(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
+        return DownloadWithXh(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs, sizeLimit);
     if (tool == "aria2")
-        return DownloadWithAria2(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs);
+        return DownloadWithAria2(fileUrl, outFile, readBack, progressGadget, prefix, suffix, timeLimitMs, sizeLimit);
     OfferDownloaderAndEnd();
     return {};
 }

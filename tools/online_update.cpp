@@ -8,6 +8,7 @@
 #include "platform/gui.h"
 #include "platform/gui_waits.h"
 #include "platform/running_program.h"
+#include "platform/signature.h"
 #include "platform/temp_folder.h"
 #include "tools/download_check.h"
 #include "tools/download_tools.h"
@@ -142,14 +143,15 @@ std::string DownloadText(const std::string& url)
 
 void DownloadUpdateFile(const std::string& url, const std::string& target)
 {
-    DownloadWithTool(url, target, 0, 0, "", "");
+    // No larger file could pass the check: none is written.
+    DownloadWithTool(url, target, 0, 0, "", "", 0, platform::SignedFileLimit);
 }
 
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
     UpdateJournal& journal)
 {
     const std::optional<std::string> key = ReadMakersKey();
-    journal = {platform::ExecutablePath(), core::ProgramDir + AsideName, {}};
+    journal = {platform::ExecutablePath(), core::ProgramDir + AsideName, false, {}};
     // Every target is judged before anything is downloaded.
     std::vector<UpdateFile> files;
     std::vector<std::string> targets;
@@ -168,7 +170,8 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view st
         const UpdateFile& file = files[i - 1];
         const std::string staged = staging.StagedPath(i);
         DownloadUpdateFile(file.address, staged);
-        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, file.name, stamp)
+        const std::string_view role = i == 1 ? ProgramRole : FileRole;
+        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, role, file.name, stamp)
             || (IsDownloadTool(file) && !platform::MakeExecutable(staged))) {
             ShowNotFetched();
             return false;
@@ -179,19 +182,22 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view st
     return true;
 }
 
-bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves)
+bool InstallUpdate(UpdateStaging& staging, UpdateJournal& journal, const FileMoves& moves)
 {
+    // What holds the aside name now is not the running executable: it is kept, and comes back.
+    journal.asideHeld = platform::NameExists(journal.aside);
     if (!staging.WriteJournal(journal)) {
         staging.Remove();
         ShowNotInstalled("The update could not be installed.", {});
         return false;
     }
+    // The running executable keeps its name until the new one takes it over in one step.
     bool installed = staging.MoveFilesIntoPlace(journal, moves)
-        && moves.Try(journal.executable, journal.aside);
+        && moves.Try(moves.link, journal.executable, journal.aside);
     if (installed) {
         Wait(200);
         platform::MakeExecutable(staging.StagedPath(1));
-        installed = moves.Try(staging.StagedPath(1), journal.executable);
+        installed = moves.Try(moves.replace, staging.StagedPath(1), journal.executable);
     }
     if (installed)
         return true;
@@ -199,7 +205,7 @@ bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const F
     return false;
 }
 
-void ReplaceExecutableAndRestart(UpdateStaging& staging, const UpdateJournal& journal)
+void ReplaceExecutableAndRestart(UpdateStaging& staging, UpdateJournal& journal)
 {
     if (!InstallUpdate(staging, journal)) {
         EndCheckWindows();

@@ -2,8 +2,8 @@
 // The update at start-up: the maker's update list is fetched through a download tool; when it
 // names a later build, every listed file is downloaded into a staging folder inside the
 // program folder and checked there; only when all have passed are they moved into place, the
-// running executable aside as "deleteme.now" and the new one into its place, which is then
-// started with "-update" while this process ends. Any failure leaves the program folder as it
+// running executable kept as "deleteme.now" and the new one renamed over its name, which is
+// then started with "-update" while this process ends. Any failure leaves the program folder as it
 // was (tools/update_staging.h). The update window shows the two version stamps and which file
 // is being fetched; the user takes no decision in it. GUI thread only.
 #include "tools/update_staging.h"
@@ -34,29 +34,34 @@ void CheckForUpdate(const std::string& listUrl);
 std::string DownloadText(const std::string& url);
 
 // Downloads the file into `target` through a download tool; the caller judges the result.
+// The file stops at the size the check of downloaded files takes (platform::SignedFileLimit).
 void DownloadUpdateFile(const std::string& url, const std::string& target);
 
 // The files of the list's lines, published under `stamp`. First every line's target is
 // checked: a plain name in a sub-folder that exists and, its links resolved, lies in the
 // program folder (not in the staging folder), and is neither a folder nor the running
 // executable nor "deleteme.now". Then each file is downloaded into the staging folder and
-// checked against the key the program folder held before the update began, for its own name
-// and `stamp`; a download tool of the program folder is then made executable. On the first failure the error box is shown and the result is false; nothing in
-// the program folder has changed. On success `journal` says where each file goes.
+// checked against the key the program folder held before the update began, for its role (line
+// 1's file the program, every other a file), its own name and `stamp`; a download tool of the
+// program folder is then made executable. On the first failure the error box is shown and the
+// result is false; nothing in the program folder has changed. On success `journal` says where
+// each file goes.
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
     UpdateJournal& journal);
 
 // Moves the fetched update into place: the files of lines 2 to n, then the running executable
-// aside (a leftover "deleteme.now" kept in the staging folder first) and the new one (made
-// executable) into its place, each of these two moves tried up to `moves.tries` times. True when all is in place. Otherwise everything is put back (each
-// move back retried as well), an error box says that the update was not installed, or names
-// the files that could not be put back, and the result is false.
-bool InstallUpdate(UpdateStaging& staging, const UpdateJournal& journal, const FileMoves& moves = RealFileMoves());
+// gets the second name "deleteme.now" (a leftover of that name kept in the staging folder
+// first) and the new one (made executable) is renamed over the executable's name, each of these
+// two steps tried up to `moves.tries` times; the journal notes first whether a leftover held
+// that name. True when all is in place. Otherwise everything is put back (each move back
+// retried as well), an error box says that the update was not installed, or names the files
+// that could not be put back, and the result is false.
+bool InstallUpdate(UpdateStaging& staging, UpdateJournal& journal, const FileMoves& moves = RealFileMoves());
 
 // Installs the update, starts the new build with "-update" and ends the program (the settings
 // are saved). When the update cannot be installed, or the new build cannot be started (then
 // everything is put back first), the program ends after an error box.
-[[noreturn]] void ReplaceExecutableAndRestart(UpdateStaging& staging, const UpdateJournal& journal);
+[[noreturn]] void ReplaceExecutableAndRestart(UpdateStaging& staging, UpdateJournal& journal);
 
 // The error box's text for files that could not be put back, after `headline`.
 std::string NotPutBackText(std::string_view headline, const std::vector<NotPutBack>& files);

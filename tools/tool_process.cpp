@@ -13,13 +13,15 @@
 
 namespace tools {
 
-platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments)
+platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments, std::int64_t sizeLimit)
 {
     std::vector<std::string> argv;
     argv.reserve(arguments.size() + 1);
     argv.push_back(core::ProgramDir + toolFile);
     std::move(arguments.begin(), arguments.end(), std::back_inserter(argv));
-    return DownloaderChildSpec(std::move(argv));
+    platform::ChildProcessSpec spec = DownloaderChildSpec(std::move(argv));
+    spec.fileSizeLimit = sizeLimit;
+    return spec;
 }
 
 std::int64_t DeadlineAfter(std::int64_t timeLimitMs)

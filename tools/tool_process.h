@@ -14,8 +14,10 @@ namespace tools {
 // The tool file in the program folder, started by its full path with the arguments given,
 // as every downloader child is (tools/downloader_child.h): in the plain "C" language so that
 // its output has the form the runners read, without the user's downloader settings, and
-// ending with the program.
-platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments);
+// ending with the program. A size limit above 0 stops every file the tool writes at that many
+// bytes (its writes past it fail).
+platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments,
+    std::int64_t sizeLimit = 0);
 
 // The moment on the monotonic clock (platform::MonotonicMs) at which a tool started now with
 // a time limit of `timeLimitMs` is stopped; NoDeadline for a limit of 0 or less (no limit).

@@ -16,7 +16,7 @@ constexpr std::int64_t JournalLimit = platform::SmallTextFileLimit;
 // The journal's fields are separated by NUL, which no path holds.
 std::string JoinFields(const UpdateJournal& journal)
 {
-    std::string bytes = journal.executable + '\0' + journal.aside;
+    std::string bytes = journal.executable + '\0' + journal.aside + '\0' + (journal.asideHeld ? "1" : "0");
     for (const std::string& target : journal.targets)
         bytes += '\0' + target;
     return bytes;
@@ -24,12 +24,12 @@ std::string JoinFields(const UpdateJournal& journal)
 
 } // namespace
 
-bool FileMoves::Try(const std::string& from, const std::string& to) const
+bool FileMoves::Try(const Move& move, const std::string& from, const std::string& to) const
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (wait)
             wait();
-        if (noReplace(from, to))
+        if (move(from, to))
             return true;
     }
     return false;
@@ -39,6 +39,8 @@ FileMoves RealFileMoves()
 {
     FileMoves moves;
     moves.noReplace = [](const std::string& from, const std::string& to) { return platform::MoveFileNoReplace(from, to); };
+    moves.replace = [](const std::string& from, const std::string& to) { return platform::MoveFileReplacing(from, to); };
+    moves.link = [](const std::string& from, const std::string& to) { return platform::LinkOrCopyNoReplace(from, to); };
     moves.wait = [] { platform::WaitCancellableMs(10); };
     return moves;
 }
@@ -74,10 +76,10 @@ std::optional<UpdateJournal> UpdateStaging::ReadJournal() const
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> fields = SplitAtEvery(*bytes, '\0');
-    if (fields.size() < 2)
+    if (fields.size() < 3 || (fields[2] != "0" && fields[2] != "1"))
         return std::nullopt;
-    UpdateJournal journal{std::move(fields[0]), std::move(fields[1]), {}};
-    journal.targets.assign(std::make_move_iterator(fields.begin() + 2), std::make_move_iterator(fields.end()));
+    UpdateJournal journal{std::move(fields[0]), std::move(fields[1]), fields[2] == "1", {}};
+    journal.targets.assign(std::make_move_iterator(fields.begin() + 3), std::make_move_iterator(fields.end()));
     return journal;
 }
 
@@ -92,7 +94,7 @@ bool UpdateStaging::MoveFilesIntoPlace(const UpdateJournal& journal, const FileM
             return false;
     }
     // A leftover under the aside name (a normal start leaves an empty one) would stop the
-    // running executable from moving aside. A folder is never taken: the staging folder goes
+    // running executable from taking it. A folder is never taken: the staging folder goes
     // with all it holds.
     const std::string& aside = journal.aside;
     return !platform::NameExists(aside) || platform::IsFolderItself(aside) || moves.noReplace(aside, KeptPath(1));
@@ -100,30 +102,37 @@ bool UpdateStaging::MoveFilesIntoPlace(const UpdateJournal& journal, const FileM
 
 std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, const FileMoves& moves)
 {
-    // Each move is undone by the opposite move, newest first, so that the names present tell
-    // at every moment (a crash included) how far both the moves and their undoing had come.
+    // Each step is undone by its opposite, newest first, so that the names present tell at
+    // every moment (a crash included) how far both the steps and their undoing had come.
     std::vector<NotPutBack> notBack;
     const auto undo = [&](const std::string& place, const std::string& staged, const std::string& kept) {
-        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(place, staged)) {
+        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(moves.noReplace, place, staged)) {
             notBack.push_back({place, platform::NameExists(kept) ? kept : std::string()});
             return false;
         }
         return true;
     };
-    // "deleteme.now" is the running executable's only while the executable's own name is free:
-    // a leftover of that name may have stopped it from moving aside at all.
-    if (undo(journal.executable, StagedPath(1), journal.aside) && !platform::NameExists(journal.executable)
-        && platform::NameExists(journal.aside) && !moves.Try(journal.aside, journal.executable))
-        notBack.push_back({journal.executable, journal.aside});
+    // The aside name is the old executable's second name unless a leftover still holds it: the
+    // journal says whether there was one, and it is kept before that name is given.
+    const bool asideIsOld =
+        platform::NameExists(journal.aside) && (!journal.asideHeld || platform::NameExists(KeptPath(1)));
+    if (!platform::NameExists(StagedPath(1))) {
+        // The new executable took the executable's name: the old one goes back over it, so
+        // that the name never stands empty (the new one is not needed any more).
+        if (asideIsOld && !moves.Try(moves.replace, journal.aside, journal.executable))
+            notBack.push_back({journal.executable, journal.aside});
+    } else if (asideIsOld && !platform::DeleteFile(journal.aside)) {
+        notBack.push_back({journal.aside, {}}); // the executable kept its name all along
+    }
     // Then the leftover that had held the aside name, once that name is free again.
     if (platform::NameExists(KeptPath(1))
-        && (platform::NameExists(journal.aside) || !moves.Try(KeptPath(1), journal.aside)))
+        && (platform::NameExists(journal.aside) || !moves.Try(moves.noReplace, KeptPath(1), journal.aside)))
         notBack.push_back({journal.aside, KeptPath(1)});
     // A kept file is always one that the update moved there.
     for (std::size_t i = journal.targets.size(); i-- > 0;) {
         const std::string& target = journal.targets[i];
         if (undo(target, StagedPath(i + 2), KeptPath(i + 2)) && platform::NameExists(KeptPath(i + 2))
-            && !moves.Try(KeptPath(i + 2), target))
+            && !moves.Try(moves.noReplace, KeptPath(i + 2), target))
             notBack.push_back({target, KeptPath(i + 2)});
     }
     if (notBack.empty())

@@ -2,10 +2,12 @@
 // An update is put into the program folder all at once or not at all. Its files are
 // downloaded and checked in a private staging folder inside the program folder (the same file
 // system, so every later move is a rename). Before the first move a journal there names where
-// each file goes; every file that a new one replaces is kept in the staging folder (the running
-// executable as "deleteme.now") until the update is complete. A failure at any step puts back
-// what was there, and so does the next start after a crash or a kill: the journal and the
-// files still in the staging folder tell how far the moves had come.
+// each file goes; every file that a new one replaces is kept in the staging folder until the
+// update is complete. The running executable is never moved: it gets the second name
+// "deleteme.now" (a hard link, or a copy), and then the new one is renamed over its name in one
+// step, so that at no moment is there no program to start. A failure at any step puts back what
+// was there, and so does the next start after a crash or a kill: the journal and the files
+// still in the staging folder tell how far the moves had come.
 #include "platform/temp_folder.h"
 
 #include <cstddef>
@@ -24,19 +26,23 @@ inline constexpr const char* StagingPrefix = ".quorvane-update-";
 // target (lines 2, 3, ... in order).
 struct UpdateJournal {
     std::string executable;           // the running executable's path
-    std::string aside;                // where it moves aside to ("deleteme.now")
+    std::string aside;                // its second name while the update is installed ("deleteme.now")
+    bool asideHeld = false;           // something else held that name when the update began
     std::vector<std::string> targets; // the targets of lines 2 to n
 };
 
 // How files are moved into place, each move tried up to `tries` times with `wait` before every
-// try: a seam for tests of moves that fail.
+// try: a seam for tests of moves that fail, and of programs killed between two of them.
 struct FileMoves {
-    std::function<bool(const std::string& from, const std::string& to)> noReplace; // never replaces a name
+    using Move = std::function<bool(const std::string& from, const std::string& to)>;
+    Move noReplace; // a rename that never replaces a name
+    Move replace;   // a rename over whatever file holds the name, in one step
+    Move link;      // a second name of the file (or a copy), never replacing a name
     std::function<void()> wait;
     int tries = 1001;
 
-    // One move by noReplace, tried as above; whether it was made.
-    bool Try(const std::string& from, const std::string& to) const;
+    // One move, tried as above; whether it was made.
+    bool Try(const Move& move, const std::string& from, const std::string& to) const;
 };
 // The file system's own moves, 10 ms apart (with window events handled meanwhile).
 FileMoves RealFileMoves();
@@ -61,7 +67,7 @@ public:
     // Where the file of list line `line` (from 1) is downloaded to.
     std::string StagedPath(std::size_t line) const;
     // Where the file that line `line`'s file replaces is kept (lines 2 to n); for line 1,
-    // whatever held the aside name before the running executable moved there.
+    // whatever held the aside name before the running executable took it.
     std::string KeptPath(std::size_t line) const;
 
     // Written before the first move; false when it cannot be, or would be too large for
@@ -74,10 +80,10 @@ public:
     // folder stays). False as soon as one cannot be moved; what moved stays until RollBack.
     bool MoveFilesIntoPlace(const UpdateJournal& journal, const FileMoves& moves) const;
 
-    // Undoes the journal's moves as far as they had come, newest first, each undone by the
-    // opposite move (tried as `moves` says): a new file back into the staging folder, then
-    // the file it replaced (the running executable from "deleteme.now", then the leftover
-    // into "deleteme.now") back into its place.
+    // Undoes the journal's moves as far as they had come, newest first (tried as `moves`
+    // says): the old executable back over the new one in one step (or, when the new one never
+    // took its name, the second name dropped), the leftover back into "deleteme.now", then
+    // each new file back into the staging folder and the file it replaced into its place.
     // When all is back the staging folder is removed and the result is empty; otherwise the
     // folder stays (the next start tries again) and the result names what is not back.
     std::vector<NotPutBack> RollBack(const UpdateJournal& journal, const FileMoves& moves);

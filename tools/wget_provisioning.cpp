@@ -65,7 +65,7 @@ bool ProvideWgetTool(std::int64_t progressGadget)
     }
     // Nothing runs the file before it has passed the check; only then may it be run. The
     // downloader is published under no version.
-    if (!PassesDownloadCheck(path, url, key, WgetToolFile, "") || !platform::MakeExecutable(path)) {
+    if (!PassesDownloadCheck(path, url, key, FileRole, WgetToolFile, "") || !platform::MakeExecutable(path)) {
         platform::DeleteFile(path);
         return false;
     }

@@ -30,13 +30,15 @@ std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what, 
 }
 
 std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs)
+    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs,
+    std::int64_t sizeLimit)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
     const std::int64_t deadline = DeadlineAfter(timeLimitMs);
     const std::int64_t size = platform::IntegerValue(GetHeaderViaXh(fileUrl, "tamfichero", timeLimitMs));
-    if (size == 0 || DeadlinePassed(deadline))
+    // A size above the limit fails at once: nothing is written.
+    if (size == 0 || (sizeLimit > 0 && size > sizeLimit) || DeadlinePassed(deadline))
         return {};
     platform::OutputFile file;
     if (!file.Create(outFile))
@@ -58,6 +60,11 @@ std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFil
         const std::string block = child.ReadBlocking(BlockSize);
         if (block.empty())
             break;
+        // More than announced may come: the file stops at the limit all the same.
+        if (sizeLimit > 0 && received + static_cast<std::int64_t>(block.size()) > sizeLimit) {
+            child.Kill();
+            return {};
+        }
         if (!file.Write(block))
             return {}; // a file cut short must not pass for a whole one
         received += static_cast<std::int64_t>(block.size());

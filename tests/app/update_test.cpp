@@ -36,18 +36,26 @@ protected:
         fs::create_directories(InProgram("docs"));
         fs::create_directories(tmp_);
     }
-    // A file of the site, signed for its name (the last part of `path`) and `stamp`.
+    // A file of the site, signed as a file of the update (not its new program) for its name
+    // (the last part of `path`) and `stamp`.
     void PutSiteFile(const std::string& path, const std::string& bytes, bool signed_ = true,
         const std::string& stamp = kStamp) const
     {
         testsupport::WriteWholeFile(site_.Path() + path, bytes);
         if (signed_)
-            PutSignature(path, bytes, path.substr(path.rfind('/') + 1), stamp);
+            PutSignature(path, bytes, "file", path.substr(path.rfind('/') + 1), stamp);
     }
-    void PutSignature(const std::string& path, const std::string& bytes, const std::string& name,
-        const std::string& stamp) const
+    // The new build, signed as the update's program.
+    void PutNewBuild(const std::string& bytes, const std::string& stamp = kStamp) const
     {
-        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignForPlace(bytes, name, stamp, scratch_.File("maker.pem")));
+        PutSiteFile("/files/quorvane.new", bytes, false);
+        PutSignature("/files/quorvane.new", bytes, "program", "quorvane.new", stamp);
+    }
+    void PutSignature(const std::string& path, const std::string& bytes, const std::string& role,
+        const std::string& name, const std::string& stamp) const
+    {
+        testsupport::WriteWholeFile(
+            site_.Path() + path + ".sig", testsupport::SignForPlace(bytes, role, name, stamp, scratch_.File("maker.pem")));
     }
     // The list: the new build first, then the guide into docs/ (from `guideBase`, the site's
     // /files/ by default), then the downloader.
@@ -62,7 +70,7 @@ protected:
     // The three files of the update, each signed for its place.
     void PutUpdateFiles() const
     {
-        PutSiteFile("/files/quorvane.new", newBuild_);
+        PutNewBuild(newBuild_);
         PutSiteFile("/files/guide.txt", "how to use the later build\n");
         PutSiteFile("/files/wget.dat", newWget_);
     }
@@ -154,14 +162,15 @@ TEST_F(UpdateTest, AFileThatFailsLeavesTheProgramFolderAsItWas)
     EXPECT_FALSE(LeftInTemporaryFolder());
 }
 
-// Each file is signed for its name and the version it is published under: a signed file of
-// another place is no file of this update.
+// Each file is signed for its role, its name and the version it is published under: a signed
+// file of another place is no file of this update.
 TEST_F(UpdateTest, AFileSignedForAnotherPlaceIsRefused)
 {
     const std::string wget = testsupport::ReadWholeFile(InProgram("wget.dat"));
     const struct {
         const char* what;
         std::function<void()> put;
+        bool replayedList = false; // a list that names the downloader first
     } cases[] = {
         {"the downloader, signed over its bytes alone, served as the new build",
             [&] {
@@ -172,16 +181,18 @@ TEST_F(UpdateTest, AFileSignedForAnotherPlaceIsRefused)
         {"the downloader, signed for its own place, served as the new build",
             [&] {
                 PutSiteFile("/files/quorvane.new", wget, false);
-                PutSignature("/files/quorvane.new", wget, "wget.dat", "");
+                PutSignature("/files/quorvane.new", wget, "file", "wget.dat", "");
             }},
-        {"an older signed build served as the later one",
-            [&] { PutSiteFile("/files/quorvane.new", newBuild_, true, "2025112017360"); }},
+        {"an older signed build served as the later one", [&] { PutNewBuild(newBuild_, "2025112017360"); }},
+        {"the downloader as this update lists it, named first in a replayed list", [] {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::LocalServer server(testsupport::FilesSite(site_.Path()));
         ASSERT_TRUE(server.Running());
         PutList(server, kStamp);
+        if (c.replayedList)
+            PutSiteFile(kListTarget, "VERSION#" + std::string(kStamp) + "#wget.dat#" + server.Url("/files/") + "#\r\n", false);
         PutUpdateFiles();
         c.put();
         const auto before = ProgramFolder();
@@ -221,7 +232,7 @@ TEST_F(UpdateTest, ANewBuildThatCannotStartIsTakenBack)
     ASSERT_TRUE(server.Running());
     PutList(server, kStamp);
     PutUpdateFiles();
-    PutSiteFile("/files/quorvane.new", "not a program\n");
+    PutNewBuild("not a program\n");
     const auto before = ProgramFolder();
     const std::optional<int> code = Run("answer", &server, nullptr, "^Error Actualizando$", Environment());
     ASSERT_TRUE(code.has_value());

@@ -397,7 +397,7 @@ TEST_F(CrawlRunTest, MissingDownloaderIsFetchedAndCheckedBeforeTheCrawl)
     ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys.File("maker.pem"), PathOf("quorvane-update.pub")));
     const std::string wget = testsupport::ReadWholeFile(PathOf("wget.dat"));
     testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat", wget);
-    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat.sig", testsupport::SignForPlace(wget, "wget.dat", "", keys.File("maker.pem")));
+    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat.sig", testsupport::SignForPlace(wget, "file", "wget.dat", "", keys.File("maker.pem")));
     std::filesystem::remove(PathOf("wget.dat"));
     testsupport::LocalServerOptions options = testsupport::BlogSite(12);
     options.filesDir = site.Path();

@@ -346,6 +346,27 @@ TEST_F(HttpTest, StalledOrOversizedRepliesFail)
     EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("large.bin")), PatternBytes(70000));
 }
 
+// A request that expects a small reply (a signature) lowers the limit for itself: a larger
+// reply, one without end included, fails as soon as it passes that limit; other requests keep
+// theirs.
+TEST_F(HttpTest, ARequestMayLowerTheReplyLimitForItself)
+{
+    constexpr std::int64_t limit = 64 * 1024;
+    const auto fits = HttpGet(Url("/raw/bytes/60000"), HttpBody::Keep, 0, limit);
+    const auto tooLarge = HttpGet(Url("/raw/bytes/70000"), HttpBody::Keep, 0, limit);
+    const auto endless = HttpGet(Url("/raw/endless/0"), HttpBody::Keep, 0, limit);
+    const auto others = HttpGet(Url("/raw/bytes/70000"));
+    EXPECT_TRUE(fits.completed);
+    EXPECT_EQ(fits.body, PatternBytes(60000));
+    for (const auto* failed : {&tooLarge, &endless}) {
+        EXPECT_FALSE(failed->completed);
+        EXPECT_TRUE(failed->body.empty());
+        EXPECT_NE(failed->error.find("larger"), std::string::npos) << failed->error;
+    }
+    EXPECT_TRUE(others.completed);
+    EXPECT_EQ(others.body.size(), 70000u);
+}
+
 // A reply that trickles a byte a second keeps the stall rule content; a request with a time
 // limit of its own ends at that limit all the same.
 TEST_F(HttpTest, ATimeLimitEndsARequestThatTrickles)

@@ -128,6 +128,29 @@ TEST(ChildProcess, PollingReadGetsEveryByteInPiecesOfTheAskedSize) {
     EXPECT_EQ(child.ReadBlocking(10), ""); // the output has ended
 }
 
+// With a file size limit, no file the child writes grows beyond it: the write past it fails
+// and the child goes on (here to report it and to write a small file).
+TEST(ChildProcess, AFileSizeLimitStopsEveryFileTheChildWrites) {
+    const struct {
+        std::int64_t limit;
+        const char* reported; // exit codes of the two writes
+        std::uintmax_t size;
+    } cases[] = {{0, "0 0\n", 100000}, {65536, "1 0\n", 65536}, {100000, "0 0\n", 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const testsupport::TempDir dir;
+        ChildProcessSpec spec{{"/bin/sh", "-c",
+            "head -c 100000 /dev/zero > \"$0\"; a=$?; head -c 50 /dev/zero > \"$0.small\"; echo $a $?", dir.File("out")}};
+        spec.fileSizeLimit = c.limit;
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(spec));
+        EXPECT_EQ(ReadAllBlocking(child), c.reported);
+        EXPECT_EQ(child.Wait(), 0);
+        EXPECT_EQ(std::filesystem::file_size(dir.File("out")), c.size);
+        EXPECT_EQ(std::filesystem::file_size(dir.File("out.small")), 50u);
+    }
+}
+
 TEST(ChildProcess, NonBlockingReadOfASilentChildAndKill) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({{"/bin/sleep", "30"}}));

@@ -32,6 +32,49 @@ TEST(ProgramFiles, MoveNeverReplacesWhatIsThere)
     EXPECT_FALSE(MoveFileNoReplace(dir.File("missing"), dir.File("other")));
 }
 
+// The executable's second name and its replacement: a second name (or a copy) never takes a
+// name that exists, whatever it is; a rename over a name replaces a file or a link itself.
+TEST(ProgramFiles, ASecondNameNeverReplacesAndARenameOverReplacesInOneStep)
+{
+    const testsupport::TempDir dir;
+    testsupport::WriteWholeFile(dir.File("program"), "old build");
+    ASSERT_EQ(chmod(dir.File("program").c_str(), 0755), 0);
+    testsupport::WriteWholeFile(dir.File("taken"), "");
+    fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+    for (const auto second : {LinkOrCopyNoReplace, CopyFileNoReplace}) {
+        EXPECT_FALSE(second(dir.File("program"), dir.File("taken")));
+        EXPECT_EQ(testsupport::ReadWholeFile(dir.File("taken")), "");
+        EXPECT_FALSE(second(dir.File("program"), dir.File("dangling")));
+        EXPECT_FALSE(NameExists(dir.File("nowhere")));
+        EXPECT_FALSE(second(dir.File("missing"), dir.File("free")));
+        EXPECT_FALSE(NameExists(dir.File("free")));
+    }
+    struct stat program {}, linked {}, copied {};
+    ASSERT_TRUE(LinkOrCopyNoReplace(dir.File("program"), dir.File("linked")));
+    ASSERT_TRUE(CopyFileNoReplace(dir.File("program"), dir.File("copied")));
+    ASSERT_EQ(stat(dir.File("program").c_str(), &program), 0);
+    ASSERT_EQ(stat(dir.File("linked").c_str(), &linked), 0);
+    ASSERT_EQ(stat(dir.File("copied").c_str(), &copied), 0);
+    EXPECT_EQ(linked.st_ino, program.st_ino);
+    EXPECT_NE(copied.st_ino, program.st_ino);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("copied")), "old build");
+    EXPECT_TRUE(IsExecutable(dir.File("copied"))); // it may stand in for the program
+    // A link is no file to copy: its target may lie anywhere.
+    fs::create_symlink(dir.File("program"), dir.File("to-program"));
+    EXPECT_FALSE(CopyFileNoReplace(dir.File("to-program"), dir.File("free")));
+    EXPECT_FALSE(NameExists(dir.File("free")));
+
+    testsupport::WriteWholeFile(dir.File("new"), "new build");
+    EXPECT_TRUE(MoveFileReplacing(dir.File("new"), dir.File("program")));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("program")), "new build");
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("linked")), "old build");
+    EXPECT_TRUE(MoveFileReplacing(dir.File("copied"), dir.File("to-program")));
+    EXPECT_FALSE(fs::is_symlink(dir.File("to-program")));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("program")), "new build");
+    EXPECT_FALSE(MoveFileReplacing(dir.File("missing"), dir.File("program")));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("program")), "new build");
+}
+
 TEST(ProgramFiles, WhatANameStandsFor)
 {
     const testsupport::TempDir dir;

@@ -37,10 +37,10 @@ std::string SignEd25519(std::string_view data, const std::string& privateKeyFile
     return signature;
 }
 
-std::string SignForPlace(std::string_view bytes, std::string_view name, std::string_view stamp,
+std::string SignForPlace(std::string_view bytes, std::string_view role, std::string_view name, std::string_view stamp,
     const std::string& privateKeyFile)
 {
-    std::string message = std::string(name) + "\n" + std::string(stamp) + "\n";
+    std::string message = std::string(role) + "\n" + std::string(name) + "\n" + std::string(stamp) + "\n";
     message += bytes;
     return SignEd25519(message, privateKeyFile);
 }

@@ -14,10 +14,11 @@ bool WriteEd25519KeyPair(const std::string& privateKeyFile, const std::string& p
 // on failure.
 std::string SignEd25519(std::string_view data, const std::string& privateKeyFile);
 
-// The signature the maker publishes for a program file, bound to its place: it signs the file's
+// The signature the maker publishes for a program file, bound to its role and place: it signs
+// the file's role ("program" for an update's new executable, "file" for any other), a LF, its
 // target name, a LF, the version stamp it is published under (empty for the downloader fetched
 // before a crawl), a LF, and then the file's bytes.
-std::string SignForPlace(std::string_view bytes, std::string_view name, std::string_view stamp,
+std::string SignForPlace(std::string_view bytes, std::string_view role, std::string_view name, std::string_view stamp,
     const std::string& privateKeyFile);
 
 } // namespace testsupport

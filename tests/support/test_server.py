@@ -42,10 +42,11 @@ Raw routes (for the HTTP client's tests):
   /raw/redirect/N           302 to /raw/redirect/N-1 ... /raw/redirect/0 answers 200 "end of redirects\\n";
                             every response carries "X-Hop: N" and its own Content-Length
   /raw/redirect-to?url=U    302 to U (percent-encoded in the query)
-  /raw/bytes/N              N bytes: byte i is i % 251; application/octet-stream
+  /raw/bytes/N              N bytes: byte i is i % 251; application/octet-stream (sent in pieces, so
+                            N may be hundreds of MiB)
   /raw/slow/N?chunk=K&delay_ms=D   N bytes as /raw/bytes/N, K bytes (default 1024) every D ms (default 50)
   /raw/drop/N?delay_ms=D    announces N + 1000 bytes, sends N, waits D ms (default 0), closes the connection
-  /raw/nolength/N           N bytes without Content-Length; the connection closes after them
+  /raw/nolength/N           N bytes as /raw/bytes/N without Content-Length; the connection closes after them
   /raw/endless/D            200 application/octet-stream without Content-Length and without end:
                             64 KiB every D ms until the client hangs up (a query such as "?x.jpg"
                             makes it an image address)
@@ -601,13 +602,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def reply_without_length(self, body, send_body):
-        """The end of the body is told by closing the connection."""
+        """The end of the body is told by closing the connection. `body` is the bytes, or the
+        length of a pattern body."""
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Connection", "close")
         self.end_headers()
         if send_body:
-            self.wfile.write(body)
+            if isinstance(body, int):
+                write_pattern(self.wfile, body)
+            else:
+                self.wfile.write(body)
         self.close_connection = True
 
     def file(self, path, send_body):
@@ -655,7 +660,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif name == "redirect-to" and "url" in query:
             self.reply(302, {"Location": query["url"][0], "Content-Type": "text/plain"}, b"moved\n", send_body)
         elif name == "bytes" and number is not None:
-            self.reply(200, {"Content-Type": "application/octet-stream"}, pattern_bytes(number), send_body)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(number))
+            self.end_headers()
+            if send_body:
+                write_pattern(self.wfile, number)
         elif name == "slow" and number is not None:
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
@@ -706,7 +716,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except (ConnectionError, OSError):
                     pass
         elif name == "nolength" and number is not None:
-            self.reply_without_length(pattern_bytes(number), send_body)
+            self.reply_without_length(number, send_body)
         elif name == "reason" and len(parts) == 2:
             self.html_page(200, 'Status text <a href="other.html">other</a>', send_body, reason=self.server.reason)
         elif name in ("reason", "names") and parts[2:] in (["other.html"], ["it's"], ["back\\slash"], ["o'brien"]):
@@ -732,6 +742,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def pattern_bytes(n):
     block = bytes(range(251))
     return (block * (n // 251 + 1))[:n]
+
+
+def write_pattern(wfile, n):
+    """pattern_bytes(n) written in pieces of whole periods, never held at once."""
+    block = bytes(range(251)) * 261
+    while n > 0:
+        piece = block if n >= len(block) else block[:n]
+        wfile.write(piece)
+        n -= len(piece)
 
 
 class Server(http.server.ThreadingHTTPServer):

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr const char* kListText = "VERSION#2026010112001#New.bin#https://h/b/#\r
                                   "x#x#readme.txt#https://h/b/#docs\r\n\r\nlast line without break";
 
 using Runner = std::string (*)(const std::string&, const std::string&, std::int8_t, std::int64_t, const std::string&,
-    const std::string&, std::int64_t);
+    const std::string&, std::int64_t, std::int64_t);
 
 class DownloadToolsTest : public ToolsTest {
 protected:
@@ -33,6 +34,20 @@ protected:
     {
         platform::CloseWindow(1);
         ToolsTest::TearDown();
+    }
+    struct ToolRunner {
+        const char* file;
+        Runner run;
+    };
+    // The three tools in the program folder (aria2 when it is installed), with their runners.
+    std::vector<ToolRunner> PutEveryTool() const
+    {
+        CopyWget();
+        CopyXh();
+        std::vector<ToolRunner> tools = {{"wget.dat", DownloadWithWget}, {"xh.dat", DownloadWithXh}};
+        if (CopyAria2())
+            tools.push_back({"aria2.dat", DownloadWithAria2});
+        return tools;
     }
 };
 
@@ -141,16 +156,16 @@ TEST_F(DownloadToolsTest, EachToolDownloadsAndReadsBack)
         if (std::string(c.tool) == "aria2" && !haveAria2)
             continue;
         const std::string out = PathOf(std::string(c.tool) + "-list.tmp");
-        EXPECT_EQ(c.run(url, out, 1, 0, "", "", 0), kListText);
+        EXPECT_EQ(c.run(url, out, 1, 0, "", "", 0, 0), kListText);
         EXPECT_EQ(Exists(std::string(c.tool) + "-list.tmp"), c.keptAfterReadBack);
         // Without read-back: "OK", the file stays, an older file of that name replaced.
         WriteFile("kept.bin", std::string(10000, 'o'));
-        EXPECT_EQ(c.run(url, PathOf("kept.bin"), 0, 0, "", "", 0), "OK");
+        EXPECT_EQ(c.run(url, PathOf("kept.bin"), 0, 0, "", "", 0, 0), "OK");
         EXPECT_EQ(ReadFile("kept.bin"), kListText);
         // Not on the server: wget and aria2 see the error status. xh only counts bytes, so an
         // error page comes back as the file; the callers' checks judge it.
         if (std::string(c.tool) != "xh") {
-            EXPECT_EQ(c.run(SiteUrl("/missing.dat"), PathOf("missing.tmp"), 1, 0, "", "", 0), "");
+            EXPECT_EQ(c.run(SiteUrl("/missing.dat"), PathOf("missing.tmp"), 1, 0, "", "", 0, 0), "");
         }
     }
 }
@@ -258,21 +273,53 @@ TEST_F(DownloadToolsTest, XhWithoutASizeWritesNothing)
 // no tool's own stall time-out catches) is stopped at the time limit, and the download fails.
 TEST_F(DownloadToolsTest, AToolIsStoppedAtItsTimeLimit)
 {
-    CopyWget();
-    CopyXh();
-    const bool haveAria2 = CopyAria2();
     const std::string drip = SiteUrl("/raw/slow/100000?chunk=1&delay_ms=1000");
-    const struct {
-        const char* tool;
-        Runner run;
-    } cases[] = {{"wget.dat", DownloadWithWget}, {"xh.dat", DownloadWithXh}, {"aria2.dat", DownloadWithAria2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
-        if (std::string(c.tool) == "aria2.dat" && !haveAria2)
-            continue;
-        EXPECT_EQ(c.run(drip, PathOf("list.tmp"), 1, 0, "", "", 1500), "");
-        EXPECT_TRUE(testsupport::ProcessesRunning(PathOf(c.tool)).empty());
+    for (const ToolRunner& tool : PutEveryTool()) {
+        SCOPED_TRACE(tool.file);
+        EXPECT_EQ(tool.run(drip, PathOf("list.tmp"), 1, 0, "", "", 1500, 0), "");
+        EXPECT_TRUE(testsupport::ProcessesRunning(PathOf(tool.file)).empty());
     }
+}
+
+// With a size limit, the file a tool writes never grows beyond it, whatever the server sends:
+// the download fails as soon as the body would pass it, and a body of exactly that size passes.
+TEST_F(DownloadToolsTest, AToolStopsAtTheSizeLimit)
+{
+    constexpr std::int64_t limit = 300000;
+    const struct {
+        const char* what;
+        std::string path;
+        bool fits;
+    } bodies[] = {
+        {"exactly the limit", "/raw/bytes/300000", true},
+        {"one byte over, announced", "/raw/bytes/300001", false},
+        {"one byte over, not announced", "/raw/nolength/300001", false},
+        {"far over, announced", "/raw/bytes/5000000", false},
+        {"without end", "/raw/endless/1", false},
+    };
+    for (const ToolRunner& tool : PutEveryTool()) {
+        for (const auto& b : bodies) {
+            SCOPED_TRACE(std::string(tool.file) + ": " + b.what);
+            // xh's size probe of a body without end would never end (below instead).
+            if (std::string(tool.file) == "xh.dat" && b.path.starts_with("/raw/endless"))
+                continue;
+            std::filesystem::remove(PathOf("file.bin"));
+            EXPECT_EQ(tool.run(SiteUrl(b.path), PathOf("file.bin"), 0, 0, "", "", 0, limit), b.fits ? "OK" : "");
+            if (b.fits) {
+                EXPECT_EQ(std::filesystem::file_size(PathOf("file.bin")), static_cast<std::uintmax_t>(limit));
+            } else if (Exists("file.bin")) {
+                EXPECT_LE(std::filesystem::file_size(PathOf("file.bin")), static_cast<std::uintmax_t>(limit));
+            }
+            EXPECT_TRUE(testsupport::ProcessesRunning(PathOf(tool.file)).empty());
+        }
+    }
+    // xh announcing less than it sends, without end: the runner writes the file itself and
+    // stops at the limit.
+    std::filesystem::remove(PathOf("xh.dat"));
+    WriteScriptTool("xh.dat", "if [ \"$1\" = --headers ]; then printf 'HTTP/1.1 200 OK\\r\\nContent-Length: 1000\\r\\n\\r\\n'; "
+                              "else exec cat /dev/zero; fi\n");
+    EXPECT_EQ(DownloadWithXh("http://127.0.0.1:1/file", PathOf("file.bin"), 0, 0, "", "", 0, limit), "");
+    EXPECT_LE(std::filesystem::file_size(PathOf("file.bin")), static_cast<std::uintmax_t>(limit));
 }
 
 TEST_F(DownloadToolsTest, Aria2FailureIsItsExitCode)

@@ -7,6 +7,7 @@
 #include "platform/file_install.h"
 #include "platform/files.h"
 #include "platform/running_program.h"
+#include "platform/signature.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/download_tools.h"
 #include "tools/update_list.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -86,7 +88,7 @@ protected:
     {
         MakeFolder("docs");
         WriteFile("extra.dll", "the old library");
-        PutSiteFile("/files/quorvane.new", "the new executable");
+        PutNewProgram("/files/quorvane.new", "the new executable");
         PutSiteFile("/files/extra.dll", "a library");
         PutSiteFile("/files/readme.txt", "read me");
         PutSiteFile("/files/wget.dat", ReadFile("wget.dat") + "\na later downloader\n");
@@ -179,19 +181,19 @@ TEST_F(OnlineUpdateTest, AFileThatFailsChangesNothingInTheProgramFolder)
         {"file k signed for another name",
             [&] {
                 PutSiteFile("/files/guide.txt", guide, false);
-                PutSignatureFor("/files/guide.txt", guide, "other.txt", kStamp);
+                PutSignatureFor("/files/guide.txt", guide, "file", "other.txt", kStamp);
             },
             withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
         {"file k signed for an older version",
             [&] {
                 PutSiteFile("/files/guide.txt", guide, false);
-                PutSignatureFor("/files/guide.txt", guide, "guide.txt", "2025112017360");
+                PutSignatureFor("/files/guide.txt", guide, "file", "guide.txt", "2025112017360");
             },
             withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
         {"the signed downloader served as the new executable",
             [&] {
                 PutSiteFile("/files/quorvane.new", wget, false);
-                PutSignatureFor("/files/quorvane.new", wget, "wget.dat", "");
+                PutSignatureFor("/files/quorvane.new", wget, "file", "wget.dat", "");
             },
             withGuide(Line("x#x", "guide.txt")), "quorvane.new "},
         {"the key file listed with a bad signature",
@@ -210,7 +212,7 @@ TEST_F(OnlineUpdateTest, AFileThatFailsChangesNothingInTheProgramFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(site_.Path() + "/files");
-        PutSiteFile("/files/quorvane.new", "the new executable");
+        PutNewProgram("/files/quorvane.new", "the new executable");
         PutSiteFile("/files/extra.dll", "a library");
         PutSiteFile("/files/wget.dat", wget + "\na later downloader\n");
         c.prepare();
@@ -242,11 +244,11 @@ TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
     const auto putSignedByOther = [&](const std::string& name, const std::string& bytes) {
         testsupport::WriteWholeFile(site_.Path() + "/files/" + name, bytes);
         testsupport::WriteWholeFile(site_.Path() + "/files/" + name + ".sig",
-            testsupport::SignForPlace(bytes, name, kStamp, other.File("other.pem")));
+            testsupport::SignForPlace(bytes, "file", name, kStamp, other.File("other.pem")));
     };
     putSignedByOther("quorvane-update.pub", testsupport::ReadWholeFile(other.File("other.pub")));
     putSignedByOther("libxl.so", "other code");
-    PutSiteFile("/files/quorvane.new", "the new executable");
+    PutNewProgram("/files/quorvane.new", "the new executable");
     const auto before = ProgramFolder();
     UpdateStaging staging(core::ProgramDir);
     UpdateJournal journal;
@@ -259,6 +261,90 @@ TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
     EXPECT_EQ(boxes_[0].title, "Error Actualizando");
 }
 
+// A signature holds only for the role it was made for: the new program (line 1) or a file of
+// the update. The downloader as a real update lists it (a file, signed under that update's
+// stamp) never becomes the program through a replayed list that names it on line 1.
+TEST_F(OnlineUpdateTest, ASignatureHoldsOnlyForTheRoleItWasMadeFor)
+{
+    const std::string wget = ReadFile("wget.dat");
+    const std::string versionLine = std::string("VERSION#") + kStamp;
+    const struct {
+        const char* what;
+        const char* first;  // line 1's file
+        const char* firstRole;
+        const char* secondRole; // of the guide on line 2
+        bool fetched;
+    } cases[] = {
+        {"each signed for its role", "quorvane.new", "program", "file", true},
+        {"the downloader signed as a file, on line 1", "wget.dat", "file", "file", false},
+        {"the guide signed as the program, on line 2", "quorvane.new", "program", "program", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(site_.Path() + "/files");
+        const std::string first = std::string("/files/") + c.first;
+        const std::string firstBytes = std::string(c.first) == "wget.dat" ? wget : "the new executable";
+        PutSiteFile(first, firstBytes, false);
+        PutSignatureFor(first, firstBytes, c.firstRole, c.first, kStamp);
+        PutSiteFile("/files/guide.txt", "read me", false);
+        PutSignatureFor("/files/guide.txt", "read me", c.secondRole, "guide.txt", kStamp);
+        boxes_.clear();
+        const auto before = ProgramFolder();
+        {
+            UpdateStaging staging(core::ProgramDir);
+            UpdateJournal journal;
+            EXPECT_EQ(Fetch({Line(versionLine, c.first), Line("x#x", "guide.txt")}, staging, journal), c.fetched);
+        }
+        EXPECT_EQ(boxes_.size(), c.fetched ? 0u : 1u);
+        EXPECT_EQ(ProgramFolder(), before);
+        EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
+// No file of an update grows beyond the size its check takes, whatever the site sends: the
+// tool is stopped there, the update fails with its usual box, and nothing after that file is
+// fetched. A signature that never ends fails the same way.
+TEST_F(OnlineUpdateTest, AFileLargerThanItsCheckTakesIsNeverWritten)
+{
+    const std::string over = std::to_string(platform::SignedFileLimit + 1);
+    PutSiteFile("/files/guide.txt", "read me", false);
+    testsupport::WriteWholeFile(site_.Path() + "/files/guide.txt.sig.redirect", "/raw/endless/0");
+    const struct {
+        const char* what;
+        std::string base;
+        std::string name;
+        const char* fetched; // files of the site's /files/ requested, in order
+    } cases[] = {
+        {"a body without end", SiteUrl("/raw/endless"), "0", "quorvane.new "},
+        {"one byte over, announced", SiteUrl("/raw/bytes"), over, "quorvane.new "},
+        {"one byte over, not announced", SiteUrl("/raw/nolength"), over, "quorvane.new "},
+        {"a signature without end", SiteUrl("/files"), "guide.txt", "quorvane.new guide.txt "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFourFileUpdate();
+        boxes_.clear();
+        server_->ClearRequests();
+        const auto before = ProgramFolder();
+        {
+            UpdateStaging staging(core::ProgramDir);
+            UpdateJournal journal;
+            EXPECT_FALSE(Fetch({Line(std::string("VERSION#") + kStamp, "quorvane.new"),
+                                   "x#x#" + c.name + "#" + c.base + "#", Line("x#x", "wget.dat")},
+                staging, journal));
+            if (fs::exists(staging.StagedPath(2))) {
+                EXPECT_LE(fs::file_size(staging.StagedPath(2)), static_cast<std::uintmax_t>(platform::SignedFileLimit));
+            }
+        }
+        EXPECT_EQ(TargetsFetched(), c.fetched);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].title, "Error Actualizando");
+        EXPECT_EQ(boxes_[0].text, "No se pudo descargar actualización");
+        EXPECT_EQ(ProgramFolder(), before);
+        EXPECT_EQ(StagingFolders(), 0u);
+    }
+}
+
 // A link or a pipe in a target's place is moved aside as it is (never written through, never
 // waited on) and comes back as it was when the update does not complete.
 TEST_F(OnlineUpdateTest, ALinkOrPipeAtTheTargetIsReplacedNotFollowed)
@@ -267,7 +353,7 @@ TEST_F(OnlineUpdateTest, ALinkOrPipeAtTheTargetIsReplacedNotFollowed)
     testsupport::WriteWholeFile(outside.File("victim"), "");
     fs::create_symlink(outside.File("victim"), PathOf("linked.txt"));
     ASSERT_EQ(mkfifo(PathOf("piped.txt").c_str(), 0600), 0);
-    PutSiteFile("/files/quorvane.new", "the new executable");
+    PutNewProgram("/files/quorvane.new", "the new executable");
     PutSiteFile("/files/linked.txt", "linked");
     PutSiteFile("/files/piped.txt", "piped");
     const std::vector<std::string> lines = {
@@ -312,14 +398,25 @@ TEST_F(OnlineUpdateTest, AMoveThatFailsPutsEveryFileBack)
     EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
 }
 
-// The new executable cannot take the running one's place: "deleteme.now" comes back, however
-// many tries that takes; when it cannot, the box names the files, the staging folder keeps
-// them, and the next start puts them back.
-TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheNewCannotTakeItsPlace)
+// The running executable never gives up its name: when the new one cannot take it over, the
+// second name "deleteme.now" goes and every other file comes back. When the new one has taken
+// it (and then cannot be started), the old one goes back over it, however many tries that
+// takes; when it cannot, a program still holds the name, the staging folder keeps the files,
+// and the next start puts them back.
+TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheUpdateDoesNotComplete)
 {
     const std::string aside = PathOf("deleteme.now");
-    for (const int failingTries : {3, 1000}) {
-        SCOPED_TRACE(failingTries);
+    const struct {
+        const char* what;
+        bool newTakesTheName;
+        int failingTriesBack; // of the old executable's move back over the new one
+    } cases[] = {
+        {"the new one cannot take the name", false, 0},
+        {"taken back at the fourth try", true, 3},
+        {"not taken back: the next start does it", true, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(dir_ / "docs");
         PutFourFileUpdate();
         const auto before = ProgramFolder();
@@ -329,29 +426,38 @@ TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheNewCannotTakeItsPla
         ASSERT_TRUE(Fetch(FourFileLines(), staging, journal));
         FileMoves moves = RealFileMoves();
         moves.tries = 5;
-        int movesBack = 0;
+        int triesBack = 0;
         const auto real = moves;
-        moves.noReplace = [&](const std::string& from, const std::string& to) {
-            if (from == staging.StagedPath(1))
-                return false; // the new executable never moves in
-            if (from == aside && ++movesBack <= failingTries)
+        moves.replace = [&](const std::string& from, const std::string& to) {
+            if (from == staging.StagedPath(1) && !c.newTakesTheName)
                 return false;
-            return real.noReplace(from, to);
+            if (from == aside && ++triesBack <= c.failingTriesBack)
+                return false;
+            return real.replace(from, to);
         };
-        EXPECT_FALSE(InstallUpdate(staging, journal, moves));
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].title, "Error Actualizando");
-        if (failingTries < moves.tries) {
-            EXPECT_EQ(movesBack, failingTries + 1);
-            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+        std::vector<NotPutBack> notBack;
+        if (c.newTakesTheName) {
+            ASSERT_TRUE(InstallUpdate(staging, journal, moves));
+            EXPECT_EQ(ReadFile("quorvane"), "the new executable");
+            EXPECT_EQ(ReadFile("deleteme.now"), "old build");
+            notBack = staging.RollBack(journal, moves);
         } else {
-            EXPECT_EQ(movesBack, moves.tries);
-            EXPECT_FALSE(Exists("quorvane"));
-            EXPECT_NE(boxes_[0].text.find(PathOf("quorvane") + "\r\n    previous version: " + aside + "\r\n"), std::string::npos)
-                << boxes_[0].text;
+            EXPECT_FALSE(InstallUpdate(staging, journal, moves));
+            ASSERT_EQ(boxes_.size(), 1u);
+            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+        }
+        if (c.failingTriesBack >= moves.tries) {
+            EXPECT_EQ(triesBack, moves.tries);
+            ASSERT_EQ(notBack.size(), 1u);
+            EXPECT_EQ(notBack[0].target, PathOf("quorvane"));
+            EXPECT_EQ(notBack[0].previous, aside);
+            EXPECT_EQ(ReadFile("quorvane"), "the new executable");
             EXPECT_EQ(StagingFolders(), 1u);
             // The next start.
             EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
+        } else {
+            EXPECT_EQ(triesBack, c.newTakesTheName ? c.failingTriesBack + 1 : 0);
+            EXPECT_TRUE(notBack.empty());
         }
         EXPECT_EQ(ReadFile("quorvane"), "old build");
         EXPECT_EQ(ProgramFolder(), before);
@@ -359,9 +465,9 @@ TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheNewCannotTakeItsPla
     }
 }
 
-// An empty "deleteme.now" stays through a normal start, yet the running executable must move
-// aside under that name: the leftover is kept with the other replaced files and comes back when
-// the update does not complete.
+// An empty "deleteme.now" stays through a normal start, yet the running executable must take
+// that name as its second one: the leftover is kept with the other replaced files and comes
+// back when the update does not complete.
 TEST_F(OnlineUpdateTest, AnEmptyLeftoverUnderTheAsideNameDoesNotBlockTheUpdate)
 {
     for (const bool completes : {true, false}) {
@@ -380,8 +486,8 @@ TEST_F(OnlineUpdateTest, AnEmptyLeftoverUnderTheAsideNameDoesNotBlockTheUpdate)
         FileMoves moves = RealFileMoves();
         moves.tries = 5; // a blocked move fails at once rather than after ten seconds
         const auto real = moves;
-        moves.noReplace = [&](const std::string& from, const std::string& to) {
-            return (completes || from != staging.StagedPath(1)) && real.noReplace(from, to);
+        moves.replace = [&](const std::string& from, const std::string& to) {
+            return (completes || from != staging.StagedPath(1)) && real.replace(from, to);
         };
         EXPECT_EQ(InstallUpdate(staging, journal, moves), completes);
         if (completes) {
@@ -400,46 +506,87 @@ TEST_F(OnlineUpdateTest, AnEmptyLeftoverUnderTheAsideNameDoesNotBlockTheUpdate)
     }
 }
 
-// A program killed at any point of the moves leaves its staging folder and journal; the next
-// start puts back every file as it was.
-TEST_F(OnlineUpdateTest, AnUpdateKilledHalfwayIsUndoneAtTheNextStart)
+// A program killed at any step of the installation, or of its undoing at the next start,
+// leaves a program under the executable's name. The next start (killed itself after each of
+// its steps, until one runs to the end) puts back every file as it was. So it is too where
+// the file system makes no hard links, and the second name is a copy.
+TEST_F(OnlineUpdateTest, AnUpdateKilledAtAnyStepIsUndoneAtTheNextStart)
 {
-    // Seven moves: the library's old and new, the guide, the downloader's old and new, the
-    // executable aside and the new one in; eight with an empty leftover "deleteme.now", kept
-    // before the executable moves aside. Killed before move k+1 (k = all: before the end).
+    const std::string exe = PathOf("quorvane");
+    // Fetched once; every run installs a copy of what was fetched.
+    PutFourFileUpdate();
+    testsupport::TempDir fetched;
+    UpdateJournal fetchedJournal;
+    {
+        UpdateStaging staging(core::ProgramDir);
+        ASSERT_TRUE(Fetch(FourFileLines(), staging, fetchedJournal));
+        for (int line = 1; line <= 4; ++line)
+            fs::copy_file(staging.StagedPath(line), fetched.File(std::to_string(line)));
+    }
+    // The process ends, as a kill would end it, before step number `kill` (from 0); before
+    // every step a program must hold the executable's name.
+    const auto killedAt = [&](FileMoves moves, int kill) {
+        const auto steps = std::make_shared<int>(0);
+        const auto step = [&exe, steps, kill](FileMoves::Move move) {
+            return [&exe, steps, kill, move](const std::string& from, const std::string& to) {
+                if (!platform::NameExists(exe))
+                    std::_Exit(3);
+                if ((*steps)++ == kill)
+                    std::_Exit(0);
+                return move(from, to);
+            };
+        };
+        moves.noReplace = step(moves.noReplace);
+        moves.replace = step(moves.replace);
+        moves.link = step(moves.link);
+        return moves;
+    };
+    const auto isAProgram = [&] { return ReadFile("quorvane") == "old build" || ReadFile("quorvane") == "the new executable"; };
+    // Seven steps: the library's old and new, the guide, the downloader's old and new, the
+    // executable's second name and the new one over its name; eight with an empty leftover
+    // "deleteme.now", kept first. Killed before step k (k = all: before the end).
+    for (const bool hardLinks : {true, false})
     for (const bool leftover : {false, true})
     for (int k = 0; k <= (leftover ? 8 : 7); ++k) {
-        SCOPED_TRACE(std::to_string(k) + (leftover ? " moves, with a leftover" : " moves"));
+        SCOPED_TRACE(std::to_string(k) + (leftover ? " steps, with a leftover" : " steps")
+            + (hardLinks ? "" : ", without hard links"));
         fs::remove_all(dir_ / "docs");
+        MakeFolder("docs");
         fs::remove(PathOf("deleteme.now"));
         if (leftover)
             WriteFile("deleteme.now", "");
         WriteFile("quorvane", "old build");
+        WriteFile("extra.dll", "the old library");
         fs::remove(PathOf("wget.dat"));
         CopyWget();
-        PutFourFileUpdate();
         const auto before = ProgramFolder();
+        FileMoves moves = RealFileMoves();
+        moves.wait = nullptr;
+        if (!hardLinks)
+            moves.link = [](const std::string& from, const std::string& to) { return platform::CopyFileNoReplace(from, to); };
         EXPECT_EXIT(
             {
                 UpdateStaging staging(core::ProgramDir);
-                UpdateJournal journal;
-                if (!Fetch(FourFileLines(), staging, journal))
-                    std::_Exit(1);
-                FileMoves moves = RealFileMoves();
-                int made = 0;
-                moves.noReplace = [&](const std::string& from, const std::string& to) {
-                    if (made++ == k)
-                        std::_Exit(0);
-                    return platform::MoveFileNoReplace(from, to);
-                };
-                InstallUpdate(staging, journal, moves);
+                for (int line = 1; line <= 4; ++line)
+                    fs::copy_file(fetched.File(std::to_string(line)), staging.StagedPath(line));
+                UpdateJournal journal = fetchedJournal;
+                InstallUpdate(staging, journal, killedAt(moves, k));
                 std::_Exit(0);
             },
             testing::ExitedWithCode(0), "");
+        EXPECT_TRUE(isAProgram());
         EXPECT_EQ(StagingFolders(), 1u);
-        EXPECT_TRUE(RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves()).empty());
-        EXPECT_EQ(ProgramFolder(), before);
+        for (int start = 0; start < 20 && StagingFolders() > 0; ++start) {
+            EXPECT_EXIT(
+                {
+                    RecoverAbandonedUpdates(core::ProgramDir, killedAt(moves, 1));
+                    std::_Exit(0);
+                },
+                testing::ExitedWithCode(0), "");
+            EXPECT_TRUE(isAProgram());
+        }
         EXPECT_EQ(StagingFolders(), 0u);
+        EXPECT_EQ(ProgramFolder(), before);
     }
 }
 
@@ -450,9 +597,9 @@ TEST_F(OnlineUpdateTest, EveryJournalWrittenCanBeReadBack)
     const std::string exe = PathOf("quorvane");
     const std::string aside = PathOf("deleteme.now");
     const UpdateJournal journals[] = {
-        {exe, aside, {}},
-        {exe, aside, {PathOf("extra.dll"), PathOf("docs/readme.txt"), PathOf("wget.dat")}},
-        {exe, aside, std::vector<std::string>(40000, PathOf(std::string(120, 'x')))}, // some megabytes
+        {exe, aside, false, {}},
+        {exe, aside, true, {PathOf("extra.dll"), PathOf("docs/readme.txt"), PathOf("wget.dat")}},
+        {exe, aside, false, std::vector<std::string>(40000, PathOf(std::string(120, 'x')))}, // some megabytes
     };
     for (const UpdateJournal& journal : journals) {
         SCOPED_TRACE(journal.targets.size());
@@ -467,6 +614,7 @@ TEST_F(OnlineUpdateTest, EveryJournalWrittenCanBeReadBack)
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->executable, journal.executable);
         EXPECT_EQ(read->aside, journal.aside);
+        EXPECT_EQ(read->asideHeld, journal.asideHeld);
         EXPECT_EQ(read->targets, journal.targets);
     }
 }
@@ -500,7 +648,7 @@ TEST_F(OnlineUpdateTest, NoLaterBuildMeansTheStartGoesOn)
         {"earlier stamp", "VERSION#2025112017360#quorvane.new#" + SiteUrl("/files") + "#"},
         {"hexadecimal stamp", "VERSION#$FFFFFFFFFFFFF#quorvane.new#" + SiteUrl("/files") + "#"},
     };
-    PutSiteFile("/files/quorvane.new", "the new executable");
+    PutNewProgram("/files/quorvane.new", "the new executable");
     // A window of that number, so that its closing is seen.
     SetUpdateWindowOpener([](int x, int y, int w, int h, unsigned flags) {
         return platform::OpenWindow(UpdateWindowNumber, x, y, w, h, "update", flags | platform::WindowInvisible);

@@ -49,15 +49,23 @@ protected:
             PutSignature(path, bytes);
     }
     // The signature of `bytes` as the site's file `path` + ".sig", made for the place the file
-    // is meant for: the last part of `path` as its name, published under signingStamp_.
+    // is meant for: a file (not the new program) with the last part of `path` as its name,
+    // published under signingStamp_.
     void PutSignature(const std::string& path, const std::string& bytes) const
     {
-        PutSignatureFor(path, bytes, path.substr(path.rfind('/') + 1), signingStamp_);
+        PutSignatureFor(path, bytes, "file", path.substr(path.rfind('/') + 1), signingStamp_);
     }
-    void PutSignatureFor(const std::string& path, const std::string& bytes, const std::string& name,
-        const std::string& stamp) const
+    // The new program of an update at `path`, signed as such.
+    void PutNewProgram(const std::string& path, const std::string& bytes) const
     {
-        testsupport::WriteWholeFile(site_.Path() + path + ".sig", testsupport::SignForPlace(bytes, name, stamp, keys_.File("maker.pem")));
+        PutSiteFile(path, bytes, false);
+        PutSignatureFor(path, bytes, "program", path.substr(path.rfind('/') + 1), signingStamp_);
+    }
+    void PutSignatureFor(const std::string& path, const std::string& bytes, const std::string& role,
+        const std::string& name, const std::string& stamp) const
+    {
+        testsupport::WriteWholeFile(site_.Path() + path + ".sig",
+            testsupport::SignForPlace(bytes, role, name, stamp, keys_.File("maker.pem")));
     }
     std::string SiteUrl(const std::string& path) const { return server_->Url(path); }
 

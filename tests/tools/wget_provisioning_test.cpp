@@ -127,19 +127,25 @@ TEST_F(ProvisioningTest, FailuresLeaveNoDownloader)
                 PutSiteFile(kWgetPath, wget, false);
                 ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys_.File("other.pem"), keys_.File("other.pub")));
                 testsupport::WriteWholeFile(site_.Path() + kWgetPath + ".sig",
-                    testsupport::SignForPlace(wget, "wget.dat", "", keys_.File("other.pem")));
+                    testsupport::SignForPlace(wget, "file", "wget.dat", "", keys_.File("other.pem")));
             },
             "wget.dat downloaded: 5000 kb"},
         {"signed for another name",
             [&] {
                 PutSiteFile(kWgetPath, wget, false);
-                PutSignatureFor(kWgetPath, wget, "quorvane.new", "");
+                PutSignatureFor(kWgetPath, wget, "file", "quorvane.new", "");
+            },
+            "wget.dat downloaded: 5000 kb"},
+        {"signed as the new program of an update",
+            [&] {
+                PutSiteFile(kWgetPath, wget, false);
+                PutSignatureFor(kWgetPath, wget, "program", "wget.dat", "");
             },
             "wget.dat downloaded: 5000 kb"},
         {"signed as a file of an update",
             [&] {
                 PutSiteFile(kWgetPath, wget, false);
-                PutSignatureFor(kWgetPath, wget, "wget.dat", "2026010112001");
+                PutSignatureFor(kWgetPath, wget, "file", "wget.dat", "2026010112001");
             },
             "wget.dat downloaded: 5000 kb"},
         {"signed as the bytes alone",
