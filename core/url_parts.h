@@ -36,8 +36,6 @@ UrlParts SplitUrl(std::string_view url);
 
 // The host as written in the URL (letter case kept).
 std::string GetUrlHost(std::string_view url);
-// The path without its leading "/"; a "#" part stays in it.
-std::string GetUrlPath(std::string_view url);
 
 // The host as it names the site folder, the log file and the workbook: as written, but an
 // IPv6 address loses its brackets and its colons become "-" ("[::1]" gives "--1"), as a file

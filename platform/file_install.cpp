@@ -52,10 +52,4 @@ bool MakeExecutable(std::string_view path)
     return changed;
 }
 
-bool IsExecutable(std::string_view path)
-{
-    struct stat st {};
-    return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
-}
-
 } // namespace platform

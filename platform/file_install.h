@@ -23,7 +23,4 @@ std::string ResolvedPath(std::string_view path);
 // is not a regular file or its mode cannot be changed.
 bool MakeExecutable(std::string_view path);
 
-// True when the file has the execute permission for its owner.
-bool IsExecutable(std::string_view path);
-
 } // namespace platform

@@ -221,11 +221,6 @@ HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs)
     return response;
 }
 
-HttpFileResult HttpGetToFile(const std::string& url, const std::string& path)
-{
-    return TransferToFile(url, path, nullptr, nullptr, nullptr);
-}
-
 HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file)
 {
     HttpFileResult result;

@@ -45,22 +45,17 @@ struct HttpFileResult {
     std::string error;
 };
 
-// One GET request whose body is written to `path`. The body goes to a temporary file in the
-// same folder, which replaces `path` only once the transfer is complete: a failed download
-// leaves a file that was there as it was.
-HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
-
 // One GET request whose body is written to `file` as it arrives, under the size limit of a
 // reply held in memory (a larger reply fails); putting the file in place is the caller's.
 HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file);
 
 enum class HttpDownloadState { Running, Finished, Failed };
 
-// A GET request into a file as HttpGetToFile, carried out on a thread of its own. The caller
-// polls State(). Failed (no reply, reply cut off, file not writable, cancelled, no thread to
-// run it on): the partial
-// temporary file is deleted and `path` left as it was before the state turns to Failed. Any
-// status code counts as Finished.
+// One GET request whose body is written to `path`, carried out on a thread of its own. The body
+// goes to a temporary file in the same folder, which replaces `path` only once the transfer is
+// complete. The caller polls State(). Failed (no reply, reply cut off, file not writable,
+// cancelled, no thread to run it on): the partial temporary file is deleted and `path` left as
+// it was before the state turns to Failed. Any status code counts as Finished.
 // The destructor cancels a running transfer and waits for its thread.
 class HttpDownload {
 public:

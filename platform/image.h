@@ -28,6 +28,5 @@ int ImageWidth(int image);  // 0 when there is no such image
 int ImageHeight(int image); // 0 when there is no such image
 // Smooth scaling to the given size; false when there is no such image or a size is below 1.
 bool ResizeImage(int image, int width, int height);
-void FreeImage(int image);
 
 } // namespace platform

@@ -87,9 +87,4 @@ bool ResizeImage(int image, int width, int height)
     });
 }
 
-void FreeImage(int image)
-{
-    OnGui([&] { Images().erase(image); });
-}
-
 } // namespace platform

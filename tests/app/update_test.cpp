@@ -5,7 +5,7 @@
 // any download tool the user may fetch the downloader in the browser, which ends the program.
 // The message boxes stand in front of the update window and answer the mouse.
 #include "real_program_fixture.h"
-#include "platform/file_install.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ed25519_keys.h"
 #include "tests/support/process_watch.h"
 
@@ -104,10 +104,10 @@ TEST_F(UpdateTest, ALaterSignedBuildIsInstalledAndRuns)
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(testsupport::ReadWholeFile(exe_) == newBuild_); // (not printed: megabytes)
-    EXPECT_TRUE(platform::IsExecutable(exe_.string()));
+    EXPECT_TRUE(testsupport::IsExecutable(exe_.string()));
     // The downloader that fetched the update was updated with it.
     EXPECT_TRUE(testsupport::ReadWholeFile(InProgram("wget.dat")) == newWget_);
-    EXPECT_TRUE(platform::IsExecutable(InProgram("wget.dat").string())); // and still runs
+    EXPECT_TRUE(testsupport::IsExecutable(InProgram("wget.dat").string())); // and still runs
     EXPECT_FALSE(fs::exists(InProgram("quorvane.new")));
     EXPECT_FALSE(fs::exists(InProgram("deleteme.now"))); // removed by the restarted build
     EXPECT_EQ(testsupport::ReadWholeFile(InProgram("docs/guide.txt")), "how to use the later build\n");

@@ -108,8 +108,6 @@ TEST(GuiImages, ResizeAndPictureSize)
     EXPECT_EQ(GadgetWidth(30), 108); // a picture takes its image's size
     EXPECT_EQ(GadgetHeight(30), 26);
     CloseWindow(3);
-    FreeImage(50);
-    EXPECT_FALSE(IsImage(50));
 }
 
 TEST(GuiImages, MutatedDataNeverReadsOutOfBounds)

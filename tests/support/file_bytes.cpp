@@ -23,6 +23,14 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+bool IsExecutable(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::is_regular_file(status) &&
+           (status.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+}
+
 std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
     namespace fs = std::filesystem;

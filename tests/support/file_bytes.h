@@ -11,6 +11,9 @@ std::string ReadWholeFile(const std::string& path);
 // Replaces the file with `bytes`, creating the folders above it.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Whether the path names a regular file (a link to one counts) that its owner may execute.
+bool IsExecutable(const std::string& path);
+
 // What a folder holds, for checks that nothing in it changed: every entry below it by its path
 // relative to the folder, as "folder", "link to TARGET" (never followed), "other" (a pipe, a
 // device), or the file's size and a digest of its bytes.

@@ -131,7 +131,7 @@ TEST_F(OnlineUpdateTest, TheFilesAreCheckedInTheStagingFolderAndThenMovedIntoPla
 
     ASSERT_TRUE(InstallUpdate(staging, journal));
     EXPECT_EQ(ReadFile("quorvane"), "the new executable");
-    EXPECT_TRUE(platform::IsExecutable(PathOf("quorvane")));
+    EXPECT_TRUE(testsupport::IsExecutable(PathOf("quorvane")));
     EXPECT_EQ(ReadFile("deleteme.now"), "old build");
     EXPECT_EQ(ReadFile("extra.dll"), "a library");
     EXPECT_EQ(ReadFile("docs/readme.txt"), "read me");

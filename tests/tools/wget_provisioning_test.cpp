@@ -1,7 +1,6 @@
 // GNU Wget fetched from the maker's site before a crawl, and checked before it counts.
 #include "tools/wget_provisioning.h"
 
-#include "platform/file_install.h"
 #include "platform/files.h"
 #include "tests/tools/tools_fixture.h"
 
@@ -99,7 +98,7 @@ TEST_F(ProvisioningTest, AStubIsReplacedByAVerifiedDownloadWithStatusTexts)
         platform::WindowEvent();
     watcher.join();
     EXPECT_EQ(ReadFile("wget.dat"), wget);
-    EXPECT_TRUE(platform::IsExecutable(PathOf("wget.dat")));
+    EXPECT_TRUE(testsupport::IsExecutable(PathOf("wget.dat")));
     EXPECT_EQ(StatusText(), "wget.dat downloaded: 60000 kb");
     bool sawProgress = false;
     for (const std::string& text : seen)
