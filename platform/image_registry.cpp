@@ -54,11 +54,6 @@ bool CatchImage(int image, std::span<const unsigned char> data)
     });
 }
 
-bool IsImage(int image)
-{
-    return OnGui([&] { return gui_detail::ImageByNumber(image) != nullptr; });
-}
-
 int ImageWidth(int image)
 {
     return OnGui([&] {

@@ -2,6 +2,7 @@
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "resources/images.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 
