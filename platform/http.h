@@ -34,9 +34,14 @@ enum class HttpBody { Keep, Discard };
 // not hold the program: a server that trickles a byte a second passes the stall rule).
 HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0);
 
-// The limits above, for tests that cannot wait 60 s or send 100 MiB. Values of 0 or less
-// restore the defaults.
-void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes);
+namespace http_detail {
+// The stall time and the reply limit above, read by each request as it starts. Only the tests'
+// support changes them (a test cannot wait 60 s or send 100 MiB).
+inline constexpr long DefaultStallSeconds = 60;
+inline constexpr std::int64_t DefaultMaxReplyBytes = std::int64_t{100} * 1024 * 1024;
+inline std::atomic<long> StallSeconds{DefaultStallSeconds};
+inline std::atomic<std::int64_t> MaxReplyBytes{DefaultMaxReplyBytes};
+} // namespace http_detail
 
 struct HttpFileResult {
     bool completed = false; // as HttpResponse::completed; when false the target was not touched

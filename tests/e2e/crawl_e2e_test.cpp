@@ -20,6 +20,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/local_server.h"
+#include "tests/support/platform_seams.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/workbook_reader.h"

@@ -2,6 +2,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/platform_seams.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
