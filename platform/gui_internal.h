@@ -1,6 +1,6 @@
 #pragma once
 // Shared state of the GUI layer's implementation files (Qt side). Not for use outside
-// platform/gui*.cpp and platform/image*.cpp.
+// platform/ and the GUI test library (tests/support/gui_testing).
 #include "platform/gui.h"
 
 #include <QColor>
