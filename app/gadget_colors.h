@@ -21,6 +21,7 @@ extern std::vector<GadgetColorEntry> GadgetColors;
 void RegisterGadgetColors(std::int64_t gadget, std::int64_t textColor, std::int64_t backColor);
 // The entry of the existing registered control with this native handle; none otherwise, and
 // the toolkit's own colours apply.
+// The program draws through its twin: the colours RegisterGadgetColors hands the GUI layer.
 std::optional<GadgetColorEntry> LookUpGadgetColors(std::uintptr_t handle);
 // Classic look for one control.
 void DisableGadgetTheme(std::int64_t gadget);

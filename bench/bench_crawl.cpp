@@ -247,7 +247,7 @@ void BM_WgetAlone(benchmark::State& state)
     for (auto _ : state) {
         for (int run = 0; run < Runs(); ++run) {
             platform::CreateFolder(params.OutputDir);
-            platform::DeleteFilesIn(params.OutputDir);
+            platform::DeleteListedFiles(params.OutputDir, platform::ListFilesIn(params.OutputDir));
             const std::int64_t start = platform::MonotonicMs();
             platform::ChildProcessSpec spec;
             spec.argv = crawl::BuildMainPassArguments(params, core::UrlFilterText);

@@ -103,11 +103,6 @@ std::string GetUrlHost(std::string_view url)
     return std::string(SplitUrl(url).host);
 }
 
-std::string GetUrlPath(std::string_view url)
-{
-    return std::string(SplitUrl(url).path);
-}
-
 std::string ComparableHost(std::string_view url)
 {
     std::string host(SplitUrl(url).host);

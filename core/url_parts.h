@@ -36,8 +36,6 @@ UrlParts SplitUrl(std::string_view url);
 
 // The host as written in the URL (letter case kept).
 std::string GetUrlHost(std::string_view url);
-// The path without its leading "/"; a "#" part stays in it.
-std::string GetUrlPath(std::string_view url);
 
 // The host of the URL in the form in which the same-host test compares hosts. A host with
 // letters outside ASCII, as typed or as "%XX" escapes of their UTF-8 bytes (the canonical

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsValidUtf8(repaired) || (IsValidUtf8(bytes) && repaired != bytes))
         std::abort();
 
-    // Chunk sizes taken from the input itself.
+    // Chunk sizes taken from the input itself; a line end, which no sequence can take, gives
+    // back whatever was held.
     Utf8StreamDecoder decoder;
     std::string streamed;
     for (std::size_t i = 0; i < size;) {
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         streamed += decoder.Feed(bytes.substr(i, n));
         i += n;
     }
-    streamed += decoder.Finish();
-    if (streamed != repaired)
+    streamed += decoder.Feed("\n");
+    if (streamed != repaired + "\n")
         std::abort();
 
     const std::size_t chars = CharCount(repaired);

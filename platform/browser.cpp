@@ -1,21 +1,11 @@
 #include "platform/browser.h"
 
 #include "platform/gui_internal.h"
-#include "platform/gui_testing.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace platform {
-namespace {
-
-std::function<void(const std::string&)>& Opener()
-{
-    static std::function<void(const std::string&)> opener;
-    return opener;
-}
-
-} // namespace
 
 bool OpenUrlInBrowser(const std::string& url)
 {
@@ -24,8 +14,8 @@ bool OpenUrlInBrowser(const std::string& url)
         !text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         return false;
     return gui_detail::OnGui([&] {
-        if (Opener()) {
-            Opener()(url);
+        if (const auto& open = gui_detail::Hooks().openUrl) {
+            open(url);
             return true;
         }
         const QUrl address(text, QUrl::StrictMode);
@@ -33,11 +23,6 @@ bool OpenUrlInBrowser(const std::string& url)
             return false;
         return QDesktopServices::openUrl(address);
     });
-}
-
-void SetBrowserOpener(std::function<void(const std::string& url)> opener)
-{
-    gui_detail::OnGui([&] { Opener() = std::move(opener); });
 }
 
 } // namespace platform

@@ -5,13 +5,11 @@
 
 namespace platform {
 
-// RAII owner of one loaded library; closed by Close or the destructor. Movable, not copyable.
+// RAII owner of one loaded library; closed by Close or the destructor. Not copyable.
 class DynamicLibrary {
 public:
     DynamicLibrary() = default;
     ~DynamicLibrary();
-    DynamicLibrary(DynamicLibrary&& other) noexcept;
-    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 

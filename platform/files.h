@@ -25,10 +25,6 @@ bool CreateDirectoryTree(std::string_view path);
 
 // Deletes one file (never a folder); true when it is gone by this call.
 bool DeleteFile(std::string_view path);
-// Deletes every file directly in the folder, except the file `keep` names (when given);
-// sub-folders and their contents stay. Returns the number deleted; failures are skipped.
-std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep = {});
-
 // A file found directly in a folder: its name, and the identity of what that name led to.
 struct FolderFile {
     std::string name;
@@ -36,8 +32,8 @@ struct FolderFile {
     std::uint64_t inode = 0;
     bool link = false; // a symbolic link (its own identity, not its target's)
 };
-// The entries directly in the folder that DeleteFilesIn would delete now (everything but
-// folders, and but the file `keep` names), for deleting exactly those later.
+// The entries directly in the folder now: everything but folders, and but the file `keep`
+// names (when given), for deleting exactly those later.
 std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view keep = {});
 // Deletes each listed file whose name still leads to the same file: a file made since under
 // the same name stays. Returns the number deleted; failures are skipped.

@@ -78,10 +78,6 @@ std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderF
     return deleted;
 }
 
-std::size_t DeleteFilesIn(std::string_view folder, std::string_view keep) {
-    return DeleteListedFiles(folder, ListFilesIn(folder, keep));
-}
-
 std::string ProgramDirectory() {
     const std::string exe = ExecutablePath();
     if (exe.empty())

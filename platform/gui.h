@@ -93,7 +93,6 @@ std::uintptr_t WindowHandle(int window); // 0 when not open
 int WindowFromHandle(std::uintptr_t handle); // 0 when no open window has it
 
 void SetWindowTitle(int window, const std::string& title);
-std::string GetWindowTitle(int window);
 void HideWindow(int window, bool hide); // showing also restores a minimised window
 void DisableWindow(int window, bool disable);
 void SetWindowStayOnTop(int window, bool onTop);
@@ -188,13 +187,9 @@ std::int64_t GetGadgetState(int gadget);
 // Items of combo boxes (and tabs of panels). position -1 appends.
 void AddGadgetItem(int gadget, int position, const std::string& text);
 void ClearGadgetItems(int gadget);
-int CountGadgetItems(int gadget);
-std::string GetGadgetItemText(int gadget, int item);
 
 void DisableGadget(int gadget, bool disable);
 void HideGadget(int gadget, bool hide);
-bool IsGadgetDisabled(int gadget); // its own setting, whatever its parents say
-bool IsGadgetHidden(int gadget);   // its own setting, whatever its parents say
 
 // Position inside its parent and size; GadgetKeep leaves a value unchanged. A negative width
 // or height is shown as 0.

@@ -363,16 +363,6 @@ void HideGadget(int gadget, bool hide)
     });
 }
 
-bool IsGadgetDisabled(int gadget)
-{
-    return GadgetValue(gadget, false, [](GadgetRecord& r) { return r.disabled; });
-}
-
-bool IsGadgetHidden(int gadget)
-{
-    return GadgetValue(gadget, false, [](GadgetRecord& r) { return r.hidden; });
-}
-
 void GadgetToolTip(int gadget, const std::string& text)
 {
     WithGadget(gadget, [&](GadgetRecord& r) { r.widget->setToolTip(PlainToolTip(ToQString(text))); });

@@ -1,6 +1,6 @@
 #pragma once
 // Shared state of the GUI layer's implementation files (Qt side). Not for use outside
-// platform/gui*.cpp and platform/image*.cpp.
+// platform/ and the GUI test library (tests/support/gui_testing).
 #include "platform/gui.h"
 
 #include <QColor>
@@ -17,6 +17,7 @@
 class QApplication;
 class QButtonGroup;
 class QImage;
+class QMessageBox;
 class QStyle;
 
 namespace platform::gui_detail {
@@ -75,6 +76,20 @@ struct Runtime {
 Runtime& State();
 bool HasApp();
 
+// What the GUI test library (tests/support/gui_testing) puts in place of the user, the browser
+// and the system's refusals. All empty in the program. GUI thread only.
+struct TestHooks {
+    // Answers every message box instead of showing it.
+    std::function<int(const std::string& title, const std::string& text, unsigned flags)> answerBox;
+    // Sees every box just before it is shown.
+    std::function<void(QMessageBox& box)> showingBox;
+    // Takes every address instead of the browser.
+    std::function<void(const std::string& url)> openUrl;
+    // OpenWindow refuses this window number (0: none).
+    int refusedWindow = 0;
+};
+TestHooks& Hooks();
+
 // Calls f on the GUI thread, blocking the caller; returns f's result.
 template <class F>
 auto OnGui(F&& f) -> std::invoke_result_t<F&>
@@ -128,8 +143,6 @@ std::string FromQString(const QString& text);
 // tooltip (whose format cannot be set) gets the text escaped in a frame that keeps its blanks
 // and line breaks; empty stays empty (no tooltip).
 QString PlainToolTip(const QString& text);
-// A text as a label or box with the given format shows it (rich text reduced to what is seen).
-QString DisplayedText(const QString& text, Qt::TextFormat format);
 
 // The image with that number, or nullptr.
 const QImage* ImageByNumber(int image);

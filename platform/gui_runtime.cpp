@@ -76,6 +76,12 @@ Runtime& State()
     return *runtime;
 }
 
+TestHooks& Hooks()
+{
+    static auto* hooks = new TestHooks;
+    return *hooks;
+}
+
 bool HasApp()
 {
     return State().app != nullptr;

@@ -234,26 +234,4 @@ void ClearGadgetItems(int gadget)
     });
 }
 
-int CountGadgetItems(int gadget)
-{
-    return GadgetValue(gadget, 0, [&](GadgetRecord& record) {
-        if (record.kind == GadgetKind::ComboBox)
-            return static_cast<QComboBox*>(record.widget.data())->count();
-        if (record.kind == GadgetKind::Panel)
-            return static_cast<QTabWidget*>(record.widget.data())->count();
-        return 0;
-    });
-}
-
-std::string GetGadgetItemText(int gadget, int item)
-{
-    return GadgetValue(gadget, std::string(), [&](GadgetRecord& record) -> std::string {
-        if (record.kind == GadgetKind::ComboBox)
-            return FromQString(static_cast<QComboBox*>(record.widget.data())->itemText(item));
-        if (record.kind == GadgetKind::Panel)
-            return FromQString(static_cast<QTabWidget*>(record.widget.data())->tabText(item));
-        return {};
-    });
-}
-
 } // namespace platform

@@ -16,7 +16,6 @@ namespace platform::gui_detail {
 class WindowSurface : public QWidget {
 public:
     WindowSurface(int number, QWidget* owner, Qt::WindowFlags flags);
-    int Number() const { return number_; }
     void SetBack(const QColor& color);
     void AllowClose() { closing_ = true; }
     // A small title bar of its own, `height` pixels above the inner area, showing the window's

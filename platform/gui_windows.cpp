@@ -1,6 +1,5 @@
 // Windows by number.
 #include "platform/gui_internal.h"
-#include "platform/gui_testing.h"
 #include "platform/gui_widgets.h"
 
 #include <QApplication>
@@ -75,8 +74,6 @@ QSize InnerSize(const WindowSurface& surface)
     return surface.rect().marginsRemoved(surface.Edges()).size();
 }
 
-int refusedWindow = 0; // see RefuseOpenWindow; GUI thread only
-
 } // namespace
 } // namespace gui_detail
 
@@ -86,7 +83,7 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
                           const std::string& title, unsigned flags, int ownerWindow)
 {
     return OnGui([&]() -> std::uintptr_t {
-        if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0 || window == refusedWindow)
+        if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0 || window == Hooks().refusedWindow)
             return 0;
         if (IsWindow(window))
             CloseWindow(window);
@@ -115,11 +112,6 @@ std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHei
             surface->show();
         return reinterpret_cast<std::uintptr_t>(surface);
     });
-}
-
-void RefuseOpenWindow(int window)
-{
-    OnGui([&] { refusedWindow = window; });
 }
 
 void CloseWindow(int window)
@@ -169,14 +161,6 @@ void SetWindowTitle(int window, const std::string& title)
             widget->setWindowTitle(ToQString(title));
             widget->update(); // a title bar of its own shows it
         }
-    });
-}
-
-std::string GetWindowTitle(int window)
-{
-    return OnGui([&] {
-        QWidget* widget = WindowWidget(window);
-        return widget ? FromQString(widget->windowTitle()) : std::string();
     });
 }
 

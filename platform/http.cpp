@@ -14,11 +14,8 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/5.0 Gecko/41.0 Firefox/41.0";
 constexpr long kConnectTimeoutMs = 30000;
 constexpr long kMaxRedirects = 30; // a redirect loop must end
-constexpr long kDefaultStallSeconds = 60;
-constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{100} * 1024 * 1024;
-
-std::atomic<long> StallSeconds{kDefaultStallSeconds};
-std::atomic<std::int64_t> MaxReplyBytes{kDefaultMaxReplyBytes};
+using http_detail::MaxReplyBytes;
+using http_detail::StallSeconds;
 
 // curl_global_init is not thread-safe and must run once before any other call. It is never
 // undone: the usage ping's thread may still be inside libcurl when the program ends.
@@ -200,12 +197,6 @@ HttpFileResult TransferToFile(const std::string& url, const std::string& path, s
 
 } // namespace
 
-void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes)
-{
-    StallSeconds = stallSeconds > 0 ? stallSeconds : kDefaultStallSeconds;
-    MaxReplyBytes = maxReplyBytes > 0 ? maxReplyBytes : kDefaultMaxReplyBytes;
-}
-
 HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs, std::int64_t maxReplyBytes)
 {
     HttpResponse response;
@@ -220,11 +211,6 @@ HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs, st
     response.headers = std::move(sink.headers);
     response.error = std::move(t.error);
     return response;
-}
-
-HttpFileResult HttpGetToFile(const std::string& url, const std::string& path)
-{
-    return TransferToFile(url, path, nullptr, nullptr, nullptr);
 }
 
 HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file)

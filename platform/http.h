@@ -36,9 +36,14 @@ enum class HttpBody { Keep, Discard };
 HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0,
     std::int64_t maxReplyBytes = 0);
 
-// The limits above, for tests that cannot wait 60 s or send 100 MiB. Values of 0 or less
-// restore the defaults.
-void SetHttpLimitsForTesting(long stallSeconds, std::int64_t maxReplyBytes);
+namespace http_detail {
+// The stall time and the reply limit above, read by each request as it starts. Only the tests'
+// support changes them (a test cannot wait 60 s or send 100 MiB).
+inline constexpr long DefaultStallSeconds = 60;
+inline constexpr std::int64_t DefaultMaxReplyBytes = std::int64_t{100} * 1024 * 1024;
+inline std::atomic<long> StallSeconds{DefaultStallSeconds};
+inline std::atomic<std::int64_t> MaxReplyBytes{DefaultMaxReplyBytes};
+} // namespace http_detail
 
 struct HttpFileResult {
     bool completed = false; // as HttpResponse::completed; when false the target was not touched
@@ -47,22 +52,17 @@ struct HttpFileResult {
     std::string error;
 };
 
-// One GET request whose body is written to `path`. The body goes to a temporary file in the
-// same folder, which replaces `path` only once the transfer is complete: a failed download
-// leaves a file that was there as it was.
-HttpFileResult HttpGetToFile(const std::string& url, const std::string& path);
-
 // One GET request whose body is written to `file` as it arrives, under the size limit of a
 // reply held in memory (a larger reply fails); putting the file in place is the caller's.
 HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file);
 
 enum class HttpDownloadState { Running, Finished, Failed };
 
-// A GET request into a file as HttpGetToFile, carried out on a thread of its own. The caller
-// polls State(). Failed (no reply, reply cut off, file not writable, cancelled, no thread to
-// run it on): the partial
-// temporary file is deleted and `path` left as it was before the state turns to Failed. Any
-// status code counts as Finished.
+// One GET request whose body is written to `path`, carried out on a thread of its own. The body
+// goes to a temporary file in the same folder, which replaces `path` only once the transfer is
+// complete. The caller polls State(). Failed (no reply, reply cut off, file not writable,
+// cancelled, no thread to run it on): the partial temporary file is deleted and `path` left as
+// it was before the state turns to Failed. Any status code counts as Finished.
 // The destructor cancels a running transfer and waits for its thread.
 class HttpDownload {
 public:

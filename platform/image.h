@@ -23,11 +23,9 @@ std::optional<DecodedImage> DecodeIcoEntry(std::span<const unsigned char> data, 
 // Decodes a PNG, or an icon file (its 48 x 48 entry at 32 bits per pixel), as image `image`,
 // replacing an image of that number. False when the data cannot be decoded.
 bool CatchImage(int image, std::span<const unsigned char> data);
-bool IsImage(int image);
 int ImageWidth(int image);  // 0 when there is no such image
 int ImageHeight(int image); // 0 when there is no such image
 // Smooth scaling to the given size; false when there is no such image or a size is below 1.
 bool ResizeImage(int image, int width, int height);
-void FreeImage(int image);
 
 } // namespace platform

@@ -54,11 +54,6 @@ bool CatchImage(int image, std::span<const unsigned char> data)
     });
 }
 
-bool IsImage(int image)
-{
-    return OnGui([&] { return gui_detail::ImageByNumber(image) != nullptr; });
-}
-
 int ImageWidth(int image)
 {
     return OnGui([&] {
@@ -85,11 +80,6 @@ bool ResizeImage(int image, int width, int height)
             found->second = found->second.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return true;
     });
-}
-
-void FreeImage(int image)
-{
-    OnGui([&] { Images().erase(image); });
 }
 
 } // namespace platform

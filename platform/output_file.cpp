@@ -13,16 +13,6 @@ namespace platform {
 
 OutputFile::~OutputFile() { Close(); }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
 bool OutputFile::Create(std::string_view path) { return Open(path, false); }
 
 bool OutputFile::CreateNew(std::string_view path) { return Open(path, true); }

@@ -40,7 +40,6 @@ public:
 
     // False when the pipe cannot be made or the program cannot be executed.
     bool Start(const ChildProcessSpec& spec);
-    bool Started() const { return pid_ > 0; }
     bool IsRunning();
     // The exit status once the child has ended (128 + the signal's number when a signal ended
     // it); nothing while it runs or when it never started.

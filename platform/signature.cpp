@@ -33,13 +33,6 @@ bool Verify(std::string_view data, std::string_view signature, std::string_view 
         == 1;
 }
 
-// Read through the file helpers: a key file that is a FIFO or a device must not hold the
-// program, nor a huge one fill its memory.
-std::optional<std::string> ReadKey(const std::string& publicKeyFile)
-{
-    return ReadFileBytes(publicKeyFile, SmallTextFileLimit);
-}
-
 } // namespace
 
 bool VerifySignatureWithKey(std::string_view data, std::string_view signature, std::string_view publicKeyPem)
@@ -57,18 +50,6 @@ bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signat
         return false;
     message->insert(0, messagePrefix);
     return VerifySignatureWithKey(*message, signature, publicKeyPem);
-}
-
-bool VerifySignature(std::string_view data, std::string_view signature, const std::string& publicKeyFile)
-{
-    const std::optional<std::string> pem = ReadKey(publicKeyFile);
-    return pem && VerifySignatureWithKey(data, signature, *pem);
-}
-
-bool VerifyFileSignature(const std::string& file, std::string_view signature, const std::string& publicKeyFile)
-{
-    const std::optional<std::string> pem = ReadKey(publicKeyFile);
-    return pem && VerifyFileSignatureWithKey(file, signature, *pem);
 }
 
 } // namespace platform

@@ -11,16 +11,14 @@
 namespace platform {
 
 namespace thread_detail {
+// While set, every thread start below fails as it does when the system can make no more
+// threads (the start says so; nothing runs). Only the tests' support sets it.
 inline std::atomic<bool>& StartsFail()
 {
     static std::atomic<bool> fail{false};
     return fail;
 }
 } // namespace thread_detail
-
-// Test seam: while set, every thread start below fails as it does when the system can make no
-// more threads (the start says so; nothing runs).
-inline void FailThreadStartsForTesting(bool fail) { thread_detail::StartsFail() = fail; }
 
 // Runs f on a thread that nobody waits for; it ends with f or with the process. False when
 // the system cannot start one.

@@ -157,12 +157,6 @@ std::string Utf8StreamDecoder::Feed(std::string_view bytes) {
     return RepairUtf8(bytes.substr(0, bytes.size() - keep));
 }
 
-std::string Utf8StreamDecoder::Finish() {
-    std::string rest = RepairUtf8(pending_);
-    pending_.clear();
-    return rest;
-}
-
 std::size_t CharCount(std::string_view text) {
     std::size_t n = 0;
     for (char c : text)

@@ -16,11 +16,10 @@ std::string RepairUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view text);
 
 // For reading a pipe in chunks: an incomplete sequence at the end of one chunk is kept and
-// completed by the next one.
+// completed by the next one (or repaired once a byte comes that cannot continue it).
 class Utf8StreamDecoder {
 public:
     std::string Feed(std::string_view bytes);
-    std::string Finish(); // whatever was held back, repaired
 private:
     std::string pending_;
 };

@@ -13,7 +13,7 @@
 #include "core/settings_vars.h"
 #include "export/spreadsheet_library.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/program_dir_test.h"
 #include "tools/online_update.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Renders of windows for a person to look at: where they go and a check that each is a whole
 // PNG of the window's size; and windows grabbed for pixel checks.
-#include "platform/gui_testing.h"
 #include "platform/image.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,10 @@
 // any download tool the user may fetch the downloader in the browser, which ends the program.
 // The message boxes stand in front of the update window and answer the mouse.
 #include "real_program_fixture.h"
-#include "platform/file_install.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ed25519_keys.h"
 #include "tests/support/process_watch.h"
+#include "platform/file_install.h"
 
 #include <csignal>
 #include <sstream>

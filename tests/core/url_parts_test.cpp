@@ -53,7 +53,6 @@ TEST(SplitUrl, ReadsEveryPartByTheOneRule)
         EXPECT_EQ(parts.path, row.path) << row.url;
         EXPECT_EQ(parts.query, row.query) << row.url;
         EXPECT_EQ(core::GetUrlHost(row.url), row.host) << row.url;
-        EXPECT_EQ(core::GetUrlPath(row.url), row.path) << row.url;
     }
 }
 

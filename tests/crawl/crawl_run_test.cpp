@@ -4,10 +4,10 @@
 #include "core/settings_vars.h"
 #include "crawl_window.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
 #include "platform/regex.h"
 #include "tests/support/ed25519_keys.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "core/settings_vars.h"
 #include "extract/dispatcher.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <chrono>
 #include <filesystem>

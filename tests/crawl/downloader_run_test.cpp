@@ -112,7 +112,7 @@ TEST_F(DownloaderRunTest, DownloaderSettingsFilesChangeNothing)
     ::unsetenv("WGETRC");
     ::unsetenv("SYSTEM_WGETRC");
     const auto urlsFound = [this] {
-        platform::DeleteFilesIn(params_.OutputDir);
+        platform::DeleteListedFiles(params_.OutputDir, platform::ListFilesIn(params_.OutputDir));
         std::vector<core::STRDatosURL> list;
         crawl::RunDownloader(params_, crawl::BuildMainPassArguments(params_, core::UrlFilterText), list);
         std::set<std::string> urls;

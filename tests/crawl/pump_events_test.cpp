@@ -4,7 +4,7 @@
 #include "crawl_window.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "export/spreadsheet_export.h"
 #include "export/spreadsheet_library.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/program_dir_test.h"
 #include "tests/support/workbook_reader.h"
 

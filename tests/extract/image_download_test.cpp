@@ -6,6 +6,7 @@
 #include "platform/http.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/platform_seams.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

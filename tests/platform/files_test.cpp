@@ -65,11 +65,12 @@ TEST(Files, DeletingFiles) {
         ASSERT_TRUE(WriteTextFile(dir.File(name), "x"));
     ASSERT_EQ(::symlink((dir.File("site/imagenes")).c_str(), (dir.File("site/link")).c_str()), 0);
 
-    EXPECT_EQ(DeleteFilesIn(dir.File("site"), dir.File("site/$LOGS_x.txt")), 3u); // a.html, b, link
+    const std::vector<FolderFile> listed = ListFilesIn(dir.File("site"), dir.File("site/$LOGS_x.txt"));
+    EXPECT_EQ(DeleteListedFiles(dir.File("site"), listed), 3u); // a.html, b, link
     EXPECT_TRUE(FileExists(dir.File("site/$LOGS_x.txt")));
     EXPECT_FALSE(FileExists(dir.File("site/a.html")));
     EXPECT_TRUE(FileExists(dir.File("site/imagenes/p.jpg"))); // sub-folders stay, with contents
-    EXPECT_EQ(DeleteFilesIn(dir.File("missing")), 0u);
+    EXPECT_TRUE(ListFilesIn(dir.File("missing")).empty());
 
     EXPECT_TRUE(DeleteFile(dir.File("site/$LOGS_x.txt")));
     EXPECT_FALSE(DeleteFile(dir.File("site/$LOGS_x.txt")));
@@ -154,7 +155,7 @@ TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     struct stat st {};
     ASSERT_EQ(::stat((dir.File("cfg")).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(DeleteFilesIn(dir.Path(), dir.File("cfg")), 0u); // nothing else was left behind
+    EXPECT_TRUE(ListFilesIn(dir.Path(), dir.File("cfg")).empty()); // nothing else was left behind
     EXPECT_FALSE(WriteFileAtomically(dir.File("no/cfg"), "x"));
 }
 
@@ -172,10 +173,7 @@ TEST(Files, OutputFileIsHeldExclusively) {
         EXPECT_FALSE(second.Write("x"));
         EXPECT_FALSE(ReadTextFile(path));      // held open elsewhere
         EXPECT_FALSE(WriteTextFile(path, "y"));
-
-        OutputFile moved = std::move(first);
-        EXPECT_FALSE(first.IsOpen());
-        EXPECT_TRUE(moved.Write("body"));
+        EXPECT_TRUE(first.Write("body"));
     }
     EXPECT_EQ(ReadTextFile(path), "<h1>A</h1>\nbody"); // the refused opens did not empty it
 

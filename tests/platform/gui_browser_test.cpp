@@ -1,6 +1,6 @@
 // Opening web addresses: only http and https reach the browser.
 #include "platform/browser.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Every control kind in one window, offscreen: values, items, geometry, colours, and a grab of
 // the window into the build folder (gui_all_controls.png) to look at.
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
 #include "platform/image.h"
 #include "resources/images.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>

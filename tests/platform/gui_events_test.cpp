@@ -1,8 +1,8 @@
 // The event layer offscreen: bound handlers, dropped events, programmatic changes, and calls
 // from other threads carried out by the GUI thread.
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
 #include "platform/gui_waits.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "platform/gui.h"
 #include "platform/image.h"
 #include "resources/images.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,6 @@ TEST(GuiImages, ResizeAndPictureSize)
     EXPECT_EQ(GadgetWidth(30), 108); // a picture takes its image's size
     EXPECT_EQ(GadgetHeight(30), 26);
     CloseWindow(3);
-    FreeImage(50);
-    EXPECT_FALSE(IsImage(50));
 }
 
 TEST(GuiImages, MutatedDataNeverReadsOutOfBounds)

@@ -1,6 +1,6 @@
 // Message boxes: the buttons, icon, title and result of each MessageBoxW type the program uses.
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
+#include "tests/support/platform_seams.h"
 #include "tests/support/temp_dir.h"
 
 #include <chrono>
@@ -16,7 +17,6 @@ using platform::HttpBody;
 using platform::HttpDownload;
 using platform::HttpDownloadState;
 using platform::HttpGet;
-using platform::HttpGetToFile;
 using testsupport::LocalServer;
 using testsupport::TempDir;
 
@@ -155,35 +155,6 @@ TEST_F(HttpTest, DiscardedBodyStillGivesHeaders)
     EXPECT_NE(r.headers.find("Content-Length: 100000\r\n"), std::string::npos);
 }
 
-TEST_F(HttpTest, GetToFileWritesTheBodyOrDeletesThePartialFile)
-{
-    const std::string path = dir_.File("out.bin");
-    auto r = HttpGetToFile(Url("/raw/bytes/300000"), path);
-    ASSERT_TRUE(r.completed) << r.error;
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.bytes, 300000);
-    EXPECT_EQ(testsupport::ReadWholeFile(path), PatternBytes(300000));
-
-    // An error page is still a reply: it becomes the file.
-    r = HttpGetToFile(Url("/raw/status/404"), path);
-    EXPECT_TRUE(r.completed);
-    EXPECT_EQ(r.status, 404);
-    EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
-
-    // A failed download leaves what was there, and no partial file beside it.
-    r = HttpGetToFile(Url("/raw/drop/20000"), path);
-    EXPECT_FALSE(r.completed);
-    EXPECT_EQ(testsupport::ReadWholeFile(path), "status 404\n");
-    r = HttpGetToFile(Url("/raw/drop/20000"), dir_.File("new.bin"));
-    EXPECT_FALSE(r.completed);
-    EXPECT_FALSE(Exists(dir_.File("new.bin")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
-
-    r = HttpGetToFile(Url("/raw/ok"), dir_.File("no-such-folder/out.bin"));
-    EXPECT_FALSE(r.completed);
-    EXPECT_FALSE(r.error.empty());
-}
-
 TEST_F(HttpTest, AsyncDownloadReportsBytesWhileRunningThenFinishes)
 {
     const std::string path = dir_.File("slow.bin");
@@ -224,6 +195,12 @@ TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
 
     HttpDownload unwritable(Url("/raw/ok"), dir_.File("missing/x.bin"));
     EXPECT_EQ(WaitUntilEnded(unwritable), HttpDownloadState::Failed);
+
+    // A failed download over a file leaves that file as it was.
+    testsupport::WriteWholeFile(dir_.File("kept.bin"), "old");
+    HttpDownload over(Url("/raw/drop/20000"), dir_.File("kept.bin"));
+    EXPECT_EQ(WaitUntilEnded(over), HttpDownloadState::Failed);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("kept.bin")), "old");
 }
 
 // Without a thread to run on, the download fails at once instead of ending the program.
@@ -327,8 +304,10 @@ TEST_F(HttpTest, StalledOrOversizedRepliesFail)
     const auto stalledMidway = HttpGet(Url("/raw/stall/20?body=3000"));
     const auto tooLarge = HttpGet(Url("/raw/bytes/70000"));
     const auto fits = HttpGet(Url("/raw/bytes/60000"));
-    const auto toFile = HttpGetToFile(Url("/raw/stall/20?body=3000"), dir_.File("stalled.bin"));
-    const auto largeToFile = HttpGetToFile(Url("/raw/bytes/70000"), dir_.File("large.bin"));
+    HttpDownload toFile(Url("/raw/stall/20?body=3000"), dir_.File("stalled.bin"));
+    HttpDownload largeToFile(Url("/raw/bytes/70000"), dir_.File("large.bin"));
+    toFile.Wait();
+    largeToFile.Wait();
     platform::SetHttpLimitsForTesting(0, 0);
 
     EXPECT_FALSE(stalled.completed);
@@ -339,10 +318,10 @@ TEST_F(HttpTest, StalledOrOversizedRepliesFail)
     EXPECT_NE(tooLarge.error.find("larger"), std::string::npos) << tooLarge.error;
     EXPECT_TRUE(fits.completed);
     EXPECT_EQ(fits.body.size(), 60000u);
-    EXPECT_FALSE(toFile.completed);
+    EXPECT_EQ(toFile.State(), HttpDownloadState::Failed);
     EXPECT_FALSE(Exists(dir_.File("stalled.bin")));
     // The limit is on memory: a file may be larger.
-    EXPECT_TRUE(largeToFile.completed);
+    EXPECT_EQ(largeToFile.State(), HttpDownloadState::Finished);
     EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("large.bin")), PatternBytes(70000));
 }
 

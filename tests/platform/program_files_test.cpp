@@ -96,9 +96,7 @@ TEST(ProgramFiles, ExecutePermissionFollowsReadPermission)
     const testsupport::TempDir dir;
     testsupport::WriteWholeFile(dir.File("tool"), "#!/bin/sh\n");
     ASSERT_EQ(chmod(dir.File("tool").c_str(), 0640), 0);
-    EXPECT_FALSE(IsExecutable(dir.File("tool")));
     EXPECT_TRUE(MakeExecutable(dir.File("tool")));
-    EXPECT_TRUE(IsExecutable(dir.File("tool")));
     struct stat st {};
     ASSERT_EQ(stat(dir.File("tool").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
@@ -109,7 +107,8 @@ TEST(ProgramFiles, ExecutePermissionFollowsReadPermission)
     ASSERT_EQ(chmod(dir.File("target").c_str(), 0644), 0);
     fs::create_symlink(dir.File("target"), dir.File("link"));
     EXPECT_FALSE(MakeExecutable(dir.File("link")));
-    EXPECT_FALSE(IsExecutable(dir.File("target")));
+    ASSERT_EQ(stat(dir.File("target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_FALSE(MakeExecutable(dir.File("missing")));
 }
 

@@ -12,9 +12,8 @@
 
 namespace {
 
-using platform::VerifyFileSignature;
 using platform::VerifyFileSignatureWithKey;
-using platform::VerifySignature;
+using platform::VerifySignatureWithKey;
 
 class SignatureTest : public ::testing::Test {
 protected:
@@ -34,12 +33,13 @@ protected:
 
 TEST_F(SignatureTest, GoodSignatureOfBufferAndFilePasses)
 {
-    EXPECT_TRUE(VerifySignature(data_, signature_, dir_.File("key.pub")));
+    const std::string key = testsupport::ReadWholeFile(dir_.File("key.pub"));
+    EXPECT_TRUE(VerifySignatureWithKey(data_, signature_, key));
     testsupport::WriteWholeFile(dir_.File("wget.dat"), data_);
-    EXPECT_TRUE(VerifyFileSignature(dir_.File("wget.dat"), signature_, dir_.File("key.pub")));
+    EXPECT_TRUE(VerifyFileSignatureWithKey(dir_.File("wget.dat"), signature_, key));
 
     const std::string empty = testsupport::SignEd25519("", dir_.File("key.pem"));
-    EXPECT_TRUE(VerifySignature("", empty, dir_.File("key.pub")));
+    EXPECT_TRUE(VerifySignatureWithKey("", empty, key));
 }
 
 TEST_F(SignatureTest, EverythingElseFails)
@@ -55,8 +55,8 @@ TEST_F(SignatureTest, EverythingElseFails)
                                    "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
                                    "-----END PUBLIC KEY-----\n");
     // Neither may hold the check: nobody writes to the FIFO, and the device never ends.
-    ASSERT_EQ(::mkfifo(dir_.File("fifo.pub").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", dir_.File("zero.pub"));
+    ASSERT_EQ(::mkfifo(dir_.File("fifo.dat").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_.File("zero.dat"));
     struct Case {
         const char* what;
         std::string data;
@@ -70,18 +70,18 @@ TEST_F(SignatureTest, EverythingElseFails)
         {"signature with a byte more", data_, signature_ + "x", "key.pub"},
         {"no signature", data_, "", "key.pub"},
         {"another key", data_, signature_, "other.pub"},
-        {"no key file", data_, signature_, "missing.pub"},
-        {"private key file given", data_, signature_, "key.pem"},
-        {"garbage key file", data_, signature_, "garbage.pub"},
+        {"no key", data_, signature_, "missing.pub"},
+        {"private key given", data_, signature_, "key.pem"},
+        {"garbage key", data_, signature_, "garbage.pub"},
         {"key of another type", data_, signature_, "ec.pub"},
-        {"key file is a FIFO", data_, signature_, "fifo.pub"},
-        {"key file is the zero device", data_, signature_, "zero.pub"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(VerifySignature(c.data, c.signature, dir_.File(c.key))) << c.what;
+        EXPECT_FALSE(VerifySignatureWithKey(c.data, c.signature, testsupport::ReadWholeFile(dir_.File(c.key))))
+            << c.what;
     }
-    EXPECT_FALSE(VerifyFileSignature(dir_.File("missing.dat"), signature_, dir_.File("key.pub")));
-    EXPECT_FALSE(VerifyFileSignature(dir_.File("fifo.pub"), signature_, dir_.File("key.pub")));
+    const std::string key = testsupport::ReadWholeFile(dir_.File("key.pub"));
+    for (const char* file : {"missing.dat", "fifo.dat", "zero.dat"})
+        EXPECT_FALSE(VerifyFileSignatureWithKey(dir_.File(file), signature_, key)) << file;
 }
 
 // A signature made over a text before the file's bytes passes only with that same text before

@@ -46,7 +46,6 @@ TEST(Utf8, StreamDecoderCompletesSequencesAcrossChunks) {
         std::string out = d.Feed(text.substr(0, cut));
         EXPECT_TRUE(IsValidUtf8(out));
         out += d.Feed(text.substr(cut));
-        out += d.Finish();
         EXPECT_EQ(out, text) << "cut at " << cut;
     }
     // One byte at a time.
@@ -54,15 +53,14 @@ TEST(Utf8, StreamDecoderCompletesSequencesAcrossChunks) {
     std::string out;
     for (char c : text)
         out += d.Feed(std::string(1, c));
-    EXPECT_EQ(out + d.Finish(), text);
+    EXPECT_EQ(out, text);
 
-    // A sequence that no later byte can complete is repaired at once; a cut-off one at the end
-    // is repaired by Finish.
+    // A sequence that no later byte can complete is repaired at once; a cut-off one is held
+    // until a byte comes that cannot continue it.
     Utf8StreamDecoder e;
     EXPECT_EQ(e.Feed("x\xED\xA0"), "x" + R + R);
     EXPECT_EQ(e.Feed("y\xE2\x82"), "y");
-    EXPECT_EQ(e.Finish(), R);
-    EXPECT_EQ(e.Finish(), "");
+    EXPECT_EQ(e.Feed("\n"), R + "\n");
 }
 
 TEST(Utf8, CountingAndCuttingNeverSplitASequence) {

@@ -23,6 +23,7 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+
 std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
     namespace fs = std::filesystem;

@@ -3,9 +3,9 @@
 // files the test writes (and signs with the matching private key).
 #include "core/program_state.h"
 #include "platform/gui.h"
-#include "platform/gui_testing.h"
 #include "tests/support/ed25519_keys.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/gui_testing/gui_testing.h"
 #include "tests/support/local_server.h"
 #include "tests/support/program_dir_test.h"
 #include "tests/support/temp_dir.h"

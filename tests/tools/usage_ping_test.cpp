@@ -2,6 +2,7 @@
 // the failure to start its thread included, are silent.
 #include "platform/thread.h"
 #include "tests/support/local_server.h"
+#include "tests/support/platform_seams.h"
 #include "tools/makers_site.h"
 #include "tools/usage_ping.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Hooks for tests of code that uses the GUI layer: simulated user input and answers for
-// message boxes and the browser, so that no human is needed. Not used by the program.
+// For tests of code that uses the GUI layer (platform/gui.h): simulated user input, answers
+// for message boxes and the browser, so that no human is needed, and readings of what the
+// windows show. A library of the tests only; the program does not link it.
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,6 +51,16 @@ std::pair<int, int> WindowPosition(int window);
 // The gadget's tooltip as it shows when the pointer rests on the gadget, read from the tip
 // on screen ("" when none shows).
 std::string ShownToolTipText(int gadget);
+
+// What the windows show, as the program set it.
+std::string GetWindowTitle(int window);
+bool IsGadgetDisabled(int gadget); // its own setting, whatever its parents say
+bool IsGadgetHidden(int gadget);   // its own setting, whatever its parents say
+// Items of combo boxes (and tabs of panels).
+int CountGadgetItems(int gadget);
+std::string GetGadgetItemText(int gadget, int item);
+// Whether image `image` (platform/image.h) has been decoded and kept.
+bool IsImage(int image);
 
 // Renders the window (offscreen too) into a PNG file.
 bool GrabWindowToPng(int window, const std::string& path);

@@ -1,18 +1,22 @@
-// Simulated user input for tests: real Qt input events posted to the GUI thread's queue.
-#include "platform/gui_testing.h"
+// The user, the browser and the system's refusals as tests play them: real Qt input events
+// posted to the GUI thread's queue, and the GUI layer's test hooks.
+#include "tests/support/gui_testing/gui_testing.h"
 
 #include "platform/gui_internal.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -54,10 +58,7 @@ QComboBox* OpenComboList(int gadget)
     return combo;
 }
 
-} // namespace
-
-namespace gui_detail {
-
+// A text as a label or box with the given format shows it (rich text reduced to what is seen).
 QString DisplayedText(const QString& text, Qt::TextFormat format)
 {
     const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
@@ -68,9 +69,65 @@ QString DisplayedText(const QString& text, Qt::TextFormat format)
     return document.toPlainText();
 }
 
-} // namespace gui_detail
+std::string IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical:
+        return "error";
+    case QMessageBox::Question:
+        return "question";
+    case QMessageBox::Warning:
+        return "warning";
+    case QMessageBox::Information:
+        return "information";
+    default:
+        return "";
+    }
+}
+
+// Shows the box to the presser once it is up, and presses the button the presser names.
+void PressWhenShown(QMessageBox& box, const std::function<std::string(const MessageBoxLook&)>& presser)
+{
+    QTimer::singleShot(0, &box, [&box, presser] {
+        MessageBoxLook look{gui_detail::FromQString(box.windowTitle()),
+                            gui_detail::FromQString(DisplayedText(box.text(), box.textFormat())),
+                            IconName(box.icon()), {}};
+        for (QAbstractButton* button : box.buttons())
+            look.buttons.push_back(gui_detail::FromQString(button->text().remove(QLatin1Char('&'))));
+        const QString wanted = gui_detail::ToQString(presser(look));
+        for (QAbstractButton* button : box.buttons())
+            if (button->text().remove(QLatin1Char('&')) == wanted)
+                button->click();
+    });
+}
+
+} // namespace
 
 using namespace gui_detail;
+
+void SetMessageBoxAutoAnswer(MessageBoxAnswer answer)
+{
+    OnGui([&] { Hooks().answerBox = std::move(answer); });
+}
+
+void SetMessageBoxPresser(std::function<std::string(const MessageBoxLook&)> presser)
+{
+    OnGui([&] {
+        Hooks().showingBox = nullptr;
+        if (presser)
+            Hooks().showingBox = [presser = std::move(presser)](QMessageBox& box) { PressWhenShown(box, presser); };
+    });
+}
+
+void SetBrowserOpener(std::function<void(const std::string& url)> opener)
+{
+    OnGui([&] { Hooks().openUrl = std::move(opener); });
+}
+
+void RefuseOpenWindow(int window)
+{
+    OnGui([&] { Hooks().refusedWindow = window; });
+}
 
 void SimulateLeftClick(int gadget, int x, int y)
 {

@@ -1,0 +1,51 @@
+# Run by ctest as BuildBoundaries: cmake -DBUILD_DIR= -DSOURCE_DIR= -DPROBES= -P this file.
+cmake_minimum_required(VERSION 3.25)
+set(_wrong "")
+
+# Each probe (folder, header, target): it builds in platform/ only; elsewhere it fails, and
+# because its header cannot be reached, not for any other reason.
+file(STRINGS ${PROBES} _probes)
+foreach(_line ${_probes})
+  string(REPLACE " " ";" _fields "${_line}")
+  list(GET _fields 0 _folder)
+  list(GET _fields 1 _header)
+  list(GET _fields 2 _target)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${_target}
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(_folder STREQUAL "platform")
+    if(NOT _rc EQUAL 0)
+      list(APPEND _wrong "platform/ cannot include <${_header}>:\n${_out}")
+    endif()
+  elseif(_rc EQUAL 0)
+    list(APPEND _wrong "${_folder}/ can include <${_header}>")
+  elseif(NOT _out MATCHES "is for platform/ only|No such file or directory")
+    list(APPEND _wrong "${_folder}/ cannot include <${_header}>, but not for want of it:\n${_out}")
+  endif()
+endforeach()
+
+# The program's folders in layers from the bottom: a folder includes headers of its own layer
+# and of the layers below.
+set(_layers "platform resources xlmodule" "core" "extract tools export crawl" "app")
+set(_allowed "")
+foreach(_layer ${_layers})
+  separate_arguments(_folders UNIX_COMMAND "${_layer}")
+  list(APPEND _allowed ${_folders})
+  foreach(_folder ${_folders})
+    file(GLOB _files ${SOURCE_DIR}/${_folder}/*.h ${SOURCE_DIR}/${_folder}/*.cpp ${SOURCE_DIR}/${_folder}/*.c)
+    foreach(_file ${_files})
+      file(STRINGS ${_file} _includes REGEX "^#include \"[a-z_]+/")
+      foreach(_include ${_includes})
+        string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" _to "${_include}")
+        if(NOT _to IN_LIST _allowed)
+          file(RELATIVE_PATH _name ${SOURCE_DIR} ${_file})
+          list(APPEND _wrong "${_name} includes ${_to}/, a layer above its own")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(_wrong)
+  list(JOIN _wrong "\n" _text)
+  message(FATAL_ERROR "${_text}")
+endif()
