@@ -5,9 +5,9 @@
 // and one source address; the URL filter's exclusion pattern, built from the built-in list,
 // on one URL (the downloader searches it; the program only builds it).
 //
-// `matched` says whether the search found a match. A match that repeats a group about a
-// million times or more (a URL, a quoted path or a tag of several MB) runs out of JIT stack
-// or match limit and counts as none, by design.
+// `matched` says whether the search found a match. Past a few MB a search reaches PCRE2's
+// limits (a URL or quoted path of 4 MB, a tag or address run of 16 MB) and counts as no
+// match, by design (platform/regex.h).
 #include "app/url_filters.h"
 #include "core/program_state.h"
 #include "crawl/downloader_log.h"
