@@ -81,9 +81,9 @@ HOSTILE(url_long, DownloaderUrl, Request + "http://myblog/", "a", " Resolving my
 HOSTILE(url_given_back, DownloaderUrl, Request + "http://", "-", " Resolving");
 HOSTILE(url_open_paren, DownloaderUrl, Request + "http://myblog/(", "a", " ");
 HOSTILE(url_failed_prefixes, DownloaderUrl, Request + "http:// ", "www.-( ", "");
-// The content type from a "Length" line on: "Length [x" repeated; a closed bracket, then
-// only open ones; one long type.
-HOSTILE(type_length_open_bracket, DownloaderType, "", "Length [x", "");
+// The content type from a "Length" line on: "Length [x" repeated (also at 512 KB, where the
+// search must stay under 50 ms); a closed bracket, then only open ones; one long type.
+HOSTILE(type_length_open_bracket, DownloaderType, "", "Length [x", "")->Arg(512 << 10);
 HOSTILE(type_closed_then_open, DownloaderType, "Length: 5 []", " [x", "");
 HOSTILE(type_long, DownloaderType, "Length: 5 [", "x", "]");
 // The saved file of a completion line: one long path; many opening quotes; escaped quotes
