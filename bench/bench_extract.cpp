@@ -187,7 +187,7 @@ void BM_ExtractStep(benchmark::State& state)
     const auto step = static_cast<extract::ChainStep>(state.range(0));
     const std::string page = extract::NormalizeLineBreaks(BlogPage(200'000, 1));
     const extract::StepPattern p = extract::PatternOf(step, {true, true, false});
-    const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+    const platform::Regex plain(p.text, p.options);
     state.SetLabel(state.range(1) == 0 ? "exact" : "plain");
     for (auto _ : state) {
         std::string text = page;

@@ -21,8 +21,10 @@ void FreeDownloaderPatterns();
 
 // Each finder returns the first match (or named group) in the text as found, "" when there is
 // none or its pattern is not compiled.
+// The parser searches UrlPattern in place instead, in FeedDownloaderLog.
 std::string FindFirstUrl(std::string_view text);
 std::string FindContentType(std::string_view text);
+// The parser searches SavedFilePattern in place instead, on each completion line.
 std::string FindSavedFileName(std::string_view text);
 
 // Byte offset of the first request line ("--", date and time, "--", two spaces, a URL) that

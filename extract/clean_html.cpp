@@ -82,7 +82,7 @@ const platform::Regex& PlainPattern(ChainStep step, StepFlags f)
         for (std::size_t s = 0; s < kSteps; ++s)
             for (int i = 0; i < 8; ++i) {
                 const StepPattern p = PatternOf(static_cast<ChainStep>(s), {bool(i & 4), bool(i & 2), bool(i & 1)});
-                (*all)[s][static_cast<std::size_t>(i)] = platform::Regex(p.text, p.options | platform::RegexPlain);
+                (*all)[s][static_cast<std::size_t>(i)] = platform::Regex(p.text, p.options);
             }
         return all;
     }();

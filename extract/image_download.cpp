@@ -28,21 +28,6 @@ constexpr auto CreateRetryWait = 300ms;
 constexpr auto FailedImageWait = 200ms;
 constexpr auto FailedImagePause = 10ms;
 
-struct Patterns {
-    platform::Regex tag{R"(<img([\w\W]+?)\/?>)", platform::RegexCaseless | platform::RegexNewlineAnyCrlf};
-    platform::Regex source{R"(\s(src|data\-src|data-layzr)\s*=\s*["'](?P<url>.*?)["'\s])", platform::RegexCaseless};
-    platform::Regex address{R"([^"'= ]+.(jpe?g|png|gif))", platform::RegexCaseless};
-    int urlGroup = source.GroupNumber("url");
-
-    bool Valid() const { return tag.Valid() && source.Valid() && address.Valid() && urlGroup > 0; }
-};
-
-const Patterns& CompiledPatterns()
-{
-    static const Patterns patterns; // read-only once built, shared by the workers
-    return patterns;
-}
-
 // The wait after a failed image: 100 to 300 ms, so that workers that failed together do not
 // retry in step.
 void RandomPause()
@@ -99,7 +84,7 @@ std::string SaveImage(std::string_view address, const std::string& folder, std::
 }
 
 // The first image of the tag that can be saved, trying its source attributes in order.
-std::string SaveFirstImageOfTag(const Patterns& p, std::string_view tag, const std::string& folder,
+std::string SaveFirstImageOfTag(const ImagePatterns& p, std::string_view tag, const std::string& folder,
                                 std::string_view siteRoot)
 {
     for (const RegexMatch& source : platform::RegexFindAll(p.source, tag)) {
@@ -124,6 +109,12 @@ std::string WithFinalSlash(std::string text)
 }
 
 } // namespace
+
+const ImagePatterns& CompiledImagePatterns()
+{
+    static const ImagePatterns patterns; // read-only once built, shared by the workers
+    return patterns;
+}
 
 std::string PercentEncodeImageAddress(std::string_view address)
 {
@@ -163,7 +154,7 @@ std::string DownloadImages(std::string_view html, std::string imageFolder, std::
 {
     imageFolder = WithFinalSlash(std::move(imageFolder));
     relativePrefix = WithFinalSlash(std::move(relativePrefix));
-    const Patterns& p = CompiledPatterns();
+    const ImagePatterns& p = CompiledImagePatterns();
     if (!p.Valid())
         return std::string(NoImages) + std::string(ListEnd) + std::string(html);
 

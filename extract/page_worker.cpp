@@ -35,7 +35,7 @@ void RemoveScriptsAndStyles(std::string& page, ChainSearch search)
     for (const ChainStep step : {ChainStep::WorkerScripts, ChainStep::WorkerStyles}) {
         if (search == ChainSearch::Plain) {
             const StepPattern p = PatternOf(step);
-            page = ReplaceRegex(std::move(page), platform::Regex(p.text, p.options | platform::RegexPlain), "");
+            page = ReplaceRegex(std::move(page), platform::Regex(p.text, p.options), "");
         } else if (!RemovePasses(page, step, {}, StepWork(page.size()))) {
             // The last guard: every element from its opening to its closing tag or the text's end.
             page = SafeCleanHtml(std::move(page), true, true, true, true);

@@ -211,8 +211,7 @@ bool FindLinks(std::string& html, std::string_view from, bool plainSearch, std::
         read += live.work;
         return true;
     }
-    const std::uint32_t kOptions = platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll |
-                                   (plainSearch ? platform::RegexPlain : 0u);
+    const std::uint32_t kOptions = platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll;
     const Regex re("<" + std::string(from) + R"( *href(.*?)<\/)" + std::string(from) + ">", kOptions);
     if (!re.Valid())
         return false;
@@ -229,16 +228,11 @@ std::string ReplaceRegex(std::string&& text, const Regex& pattern, std::string_v
 {
     if (!pattern.Valid())
         return std::move(text);
-    const std::size_t budget = kReplacePassBudget * text.size() + (std::size_t{1} << 20);
-    std::size_t read = 0;
     // `text` stays as given, for a failed step; `current` holds the text once a pass changed it.
     std::string current;
     bool changed = false;
     for (;;) {
         const std::string_view subject = changed ? std::string_view(current) : std::string_view(text);
-        read += subject.size();
-        if (read > budget && !pattern.Plain())
-            return std::move(text);
         bool failed = false;
         std::string next;
         const std::size_t count = platform::RegexReplaceAllTo(pattern, subject, replacement, next, &failed);

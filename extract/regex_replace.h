@@ -12,16 +12,8 @@ namespace extract {
 // Every match of `pattern` (compiled with `options`, platform::RegexOption bits) replaced by
 // `replacement` taken literally; another whole pass follows only a pass that replaced two or
 // more matches. A pattern that does not compile leaves the text unchanged. So does a search
-// that stops on a limit or its budget (platform/regex.h): a hostile page then keeps this
-// step's text as it was instead of holding the worker.
-//
-// Budget of the passes: nested markup can make one pass per level of nesting, each reading
-// the whole text. The passes of one step may read kReplacePassBudget times the text's length
-// plus 1 MiB in all (counted in bytes, so the outcome never depends on the machine); a step
-// that would read more leaves its text unchanged. Patterns compiled with RegexPlain have no
-// such budget.
-inline constexpr std::size_t kReplacePassBudget = 64;
-
+// that stops on a limit (platform/regex.h): a hostile page then keeps this step's text as it
+// was instead of holding the worker.
 std::string ReplaceRegex(std::string_view text, std::string_view pattern, std::string_view replacement,
                          std::uint32_t options);
 // The same with a pattern compiled once by the caller.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const extract::StepFlags flags{bool(data[0] & 0x20), bool(data[0] & 0x40), bool(data[0] & 0x80)};
     const std::string text = platform::RepairUtf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     const extract::StepPattern p = extract::PatternOf(step, flags);
-    const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+    const platform::Regex plain(p.text, p.options);
 
     if (step == extract::ChainStep::LinkA || step == extract::ChainStep::LinkZ) {
         bool failed = false;

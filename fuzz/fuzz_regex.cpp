@@ -1,6 +1,5 @@
 // The regex wrapper on arbitrary patterns and subjects: no hang, no crash, matches in order,
-// without overlap and on character boundaries, replacement consistent with the matches, and
-// the bounded search finding what the plain search finds whenever both complete.
+// without overlap and on character boundaries, replacement consistent with the matches.
 #include "platform/regex.h"
 #include "platform/utf8.h"
 
@@ -47,25 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first = false;
     }
     rebuilt.append(subject, previousEnd);
-    std::size_t count = 0;
-    if (RegexReplaceAll(re, subject, "#", &count) != rebuilt || count != matches.size())
+    std::string replaced = subject;
+    if (RegexReplaceAllTo(re, subject, "#", replaced) != matches.size() || replaced != rebuilt)
         std::abort();
     auto firstMatch = RegexFindFirst(re, subject);
     if (firstMatch.has_value() != !matches.empty() || (firstMatch && firstMatch->start() != matches[0].start()))
         std::abort();
-
-    const Regex plain(pattern, options | RegexPlain);
-    bool boundedFailed = false, plainFailed = false;
-    const auto bounded = RegexFindAll(re, subject, &boundedFailed);
-    const auto reference = RegexFindAll(plain, subject, &plainFailed);
-    if (!boundedFailed && !plainFailed) {
-        if (bounded.size() != reference.size())
-            std::abort();
-        for (std::size_t i = 0; i < bounded.size(); ++i)
-            for (std::size_t g = 0; g < reference[i].groups.size(); ++g)
-                if (bounded[i].groups[g].start != reference[i].groups[g].start ||
-                    bounded[i].groups[g].end != reference[i].groups[g].end)
-                    std::abort();
-    }
     return 0;
 }

@@ -60,7 +60,7 @@ TEST(BuildUrlFilterRegex, BuiltInPatternRejectsWhatTheListNames)
     app::LoadUrlFilters(1);
     app::BuildUrlFilterRegex();
     const platform::Regex re(core::UrlFilterText);
-    ASSERT_TRUE(re.Valid()) << re.Error();
+    ASSERT_TRUE(re.Valid());
     struct Case {
         const char* url;
         bool rejected;

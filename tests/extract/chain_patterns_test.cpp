@@ -123,7 +123,7 @@ TEST(ChainPatterns, OnePassFindsWhatThePlainSearchFinds)
     cases.push_back({ChainStep::LinkZ, {}});
     for (const StepCase& c : cases) {
         const extract::StepPattern p = extract::PatternOf(c.step, c.flags);
-        const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+        const platform::Regex plain(p.text, p.options);
         ASSERT_TRUE(plain.Valid()) << p.text;
         int compared = 0;
         for (int round = 0; round < 3000; ++round) {
@@ -145,7 +145,7 @@ TEST(ChainPatterns, AllPassesEndWhereThePlainLoopEnds)
     std::mt19937 rng(SeedForTests(23));
     for (const StepCase& c : RemovalSteps()) {
         const extract::StepPattern p = extract::PatternOf(c.step, c.flags);
-        const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+        const platform::Regex plain(p.text, p.options);
         int compared = 0;
         for (int round = 0; round < 3000; ++round) {
             std::string text = RandomMarkup(rng, 16);
@@ -193,7 +193,7 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
     };
     for (const Nest& n : nests) {
         const extract::StepPattern p = extract::PatternOf(n.step);
-        const platform::Regex plain(p.text, p.options | platform::RegexPlain);
+        const platform::Regex plain(p.text, p.options);
         for (const int depth : {1, 2, 3, 50, 400}) {
             std::string nest = n.core;
             for (int i = 0; i < depth; ++i)

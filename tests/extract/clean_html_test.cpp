@@ -163,7 +163,7 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
                             "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
                             "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
                             "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\"",
-                            // Shapes that the bounded searches skip over.
+                            // Shapes that leave a search many hopeless start positions.
                             "<<<", "=\"", "='", "<!--", "--", "-->", "<script>", "<script", "</script>", "<STYLE>",
                             "<style>", "</style>", "     ", "<span ", "<a ", "<p></p>", "<!DOCTYPE", "<head>", "/head>",
                             "=a=a"};
@@ -176,44 +176,6 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
         ASSERT_EQ(got, reference::CleanHtml(html, f[0], f[1], f[2], f[3], f[4])) << "flags " << flags << ": " << html;
         ASSERT_TRUE(platform::IsValidUtf8(got));
     }
-}
-
-// The page worker's script and style steps (any caller of ReplaceRegex gets the bounded
-// search) remove what the plain search removes.
-TEST(ReplaceRegex, WorkerStepsMatchThePlainSearch)
-{
-    const char* pieces[] = {"<script>", "<script type=x>", "</script>", "<scripts>", "<style>", "</style>", "<",
-                            "</scr", "x", " ", "<p>", "</p>", "<script", "<style\n>", "é"};
-    const std::string patterns[] = {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)",
-                                    R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)"};
-    reference::RandomMarkup random(pieces, 30, 3);
-    for (int round = 0; round < 5000; ++round) {
-        const std::string html = random.Next();
-        for (const std::string& p : patterns)
-            ASSERT_EQ(ReplaceRegex(html, p, "", kStep), ReplaceRegex(html, p, "", kStep | platform::RegexPlain)) << html;
-    }
-}
-
-// Nested markup needs one pass per level; past the budget of its passes a step leaves its
-// text unchanged. The plain search has no such budget.
-TEST(ReplaceRegex, PassBudgetLeavesDeeplyNestedTextUnchanged)
-{
-    const std::string emptyElement = R"(<[^/>]+>[ \n\r\t]*</[^>]+>)";
-    auto nested = [](int depth) {
-        std::string once;
-        for (int i = 0; i < depth; ++i)
-            once += "<b>";
-        for (int i = 0; i < depth; ++i)
-            once += "</b>";
-        return once + once;
-    };
-    const std::string padding(100'000, 'x');
-    // 20 levels: 20 passes over 100 KB, well within 64 times the text.
-    EXPECT_EQ(ReplaceRegex(padding + nested(20), emptyElement, "", kStep), padding);
-    // 200 levels: 200 passes would read 20 MB.
-    const std::string deep = padding + nested(200);
-    EXPECT_EQ(ReplaceRegex(deep, emptyElement, "", kStep), deep);
-    EXPECT_EQ(ReplaceRegex(deep, emptyElement, "", kStep | platform::RegexPlain), padding);
 }
 
 // Nested and repeated links, renamed in one pass, against the literal rule.

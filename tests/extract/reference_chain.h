@@ -127,7 +127,7 @@ inline std::string NormalizeLineBreaks(std::string t)
 inline std::string RenameLinkTags(std::string html, const std::string& from, const std::string& to)
 {
     const platform::Regex re("<" + from + R"( *href(.*?)<\/)" + from + ">", platform::RegexCaseless |
-                             platform::RegexMultiline | platform::RegexDotAll | platform::RegexPlain);
+                             platform::RegexMultiline | platform::RegexDotAll);
     for (;;) {
         const auto matches = platform::RegexFindAll(re, html);
         const std::string before = html;
@@ -148,7 +148,7 @@ inline std::string CleanHtml(const std::string& html, bool keepFormatting, bool 
 {
     const std::uint32_t o = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
     auto remove = [&](std::string& t, const std::string& pattern) {
-        t = extract::ReplaceRegex(t, pattern, "", o | platform::RegexPlain);
+        t = extract::ReplaceRegex(t, pattern, "", o);
     };
     std::string t = NormalizeLineBreaks(html);
     remove(t, R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)");

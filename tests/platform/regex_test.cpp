@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,19 @@ std::vector<std::string> AllTexts(const Regex& re, std::string_view subject) {
     for (const RegexMatch& m : RegexFindAll(re, subject))
         texts.emplace_back(m.Group(subject, 0));
     return texts;
+}
+
+// The subject with every match replaced; `count` receives the number of matches.
+std::string Replaced(const Regex& re, std::string_view subject, std::string_view replacement,
+                     std::size_t* count = nullptr) {
+    std::string out = "(not written)";
+    const std::size_t n = RegexReplaceAllTo(re, subject, replacement, out);
+    if (count)
+        *count = n;
+    if (n > 0)
+        return out;
+    EXPECT_EQ(out, "(not written)") << "an unchanged text is not copied";
+    return std::string(subject);
 }
 
 } // namespace
@@ -47,7 +59,7 @@ TEST(Regex, OptionBitsChangeWhatMatches) {
     };
     for (const Case& c : cases) {
         Regex re(c.pattern, c.options);
-        ASSERT_TRUE(re.Valid()) << c.pattern << ": " << re.Error();
+        ASSERT_TRUE(re.Valid()) << c.pattern;
         EXPECT_EQ(RegexFindFirst(re, c.subject).has_value(), c.matches) << c.pattern << " on " << c.subject;
     }
 }
@@ -92,30 +104,33 @@ TEST(Regex, AllMatchesDoNotOverlapAndEmptyMatchesAdvanceOneCharacter) {
     EXPECT_EQ(empties[1].start(), 2u);
     EXPECT_EQ(empties[2].start(), 3u);
     EXPECT_EQ(empties[3].start(), 6u);
-    EXPECT_EQ(RegexReplaceAll(Regex("x*"), "axb", "-"), "-a--b-");
+    EXPECT_EQ(Replaced(Regex("x*"), "axb", "-"), "-a--b-");
+    // A search from inside a character starts at the next one.
+    const auto next = RegexFindFirst(Regex("."), s, 1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->start(), 2u);
 }
 
 TEST(Regex, ReplaceAllIsLiteralAndCounts) {
     std::size_t count = 99;
-    EXPECT_EQ(RegexReplaceAll(Regex("(\\d+)"), "a1b22c333", "[$1\\1]", &count), "a[$1\\1]b[$1\\1]c[$1\\1]");
+    EXPECT_EQ(Replaced(Regex("(\\d+)"), "a1b22c333", "[$1\\1]", &count), "a[$1\\1]b[$1\\1]c[$1\\1]");
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(RegexReplaceAll(Regex("z"), "abc", "y", &count), "abc");
+    EXPECT_EQ(Replaced(Regex("z"), "abc", "y", &count), "abc");
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(RegexReplaceAll(Regex("\\s+class=[^>]*", RegexDotAll | RegexExtended | RegexNewlineAnyCrlf),
-                              "<p class=\"x\" id=\"y\">t</p>", ""),
+    EXPECT_EQ(Replaced(Regex("\\s+class=[^>]*", RegexDotAll | RegexExtended | RegexNewlineAnyCrlf),
+                       "<p class=\"x\" id=\"y\">t</p>", ""),
               "<p>t</p>");
-    EXPECT_EQ(RegexReplaceAll(Regex("^"), "", "start"), "start");
+    EXPECT_EQ(Replaced(Regex("^"), "", "start"), "start");
 }
 
-TEST(Regex, InvalidPatternIsReportedNotThrown) {
+TEST(Regex, InvalidPatternGivesAnInvalidRegexNotAThrow) {
     Regex re("(abc", 0);
     EXPECT_FALSE(re.Valid());
-    EXPECT_NE(re.Error().find("offset"), std::string::npos) << re.Error();
     EXPECT_EQ(re.GroupNumber("x"), -1);
     EXPECT_FALSE(RegexFindFirst(re, "abc"));
     EXPECT_TRUE(RegexFindAll(re, "abc").empty());
     std::size_t count = 7;
-    EXPECT_EQ(RegexReplaceAll(re, "(abc", "x", &count), "(abc");
+    EXPECT_EQ(Replaced(re, "(abc", "x", &count), "(abc");
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(Regex("\xFF").Valid()); // a pattern that is not UTF-8
     EXPECT_FALSE(Regex("a\\C").Valid()); // one byte of a character: could cut a sequence
@@ -128,7 +143,7 @@ TEST(Regex, MoveKeepsTheCompiledPattern) {
     EXPECT_TRUE(b.Valid());
     Regex c;
     c = std::move(b);
-    EXPECT_EQ(RegexReplaceAll(c, "abbbc", "B"), "aBc");
+    EXPECT_EQ(Replaced(c, "abbbc", "B"), "aBc");
 }
 
 TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch) {
@@ -138,10 +153,14 @@ TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch) {
         Regex re("^(a+)+$", options);
         ASSERT_TRUE(re.Valid());
         EXPECT_FALSE(RegexFindFirst(re, subject));
-        EXPECT_TRUE(RegexFindAll(re, subject).empty());
-        std::size_t count = 1;
-        EXPECT_EQ(RegexReplaceAll(re, subject, "x", &count), subject);
-        EXPECT_EQ(count, 0u);
+        bool failed = false;
+        EXPECT_TRUE(RegexFindAll(re, subject, &failed).empty());
+        EXPECT_TRUE(failed);
+        std::string out = "kept";
+        failed = false;
+        EXPECT_EQ(RegexReplaceAllTo(re, subject, "x", out, &failed), 0u);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(out, "kept");
     }
     Regex nested("(?:(?:a|aa)*)*b");
     EXPECT_FALSE(RegexFindFirst(nested, std::string(64, 'a')));
@@ -162,30 +181,40 @@ TEST(Regex, LongSubjectsStillMatch) {
     for (int i = 0; i < 8; ++i)
         big += page;
     std::size_t count = 0;
-    EXPECT_EQ(RegexReplaceAll(Regex("<div>.*?</div>", RegexDotAll), big, "", &count), "tailtailtailtailtailtailtailtail");
+    EXPECT_EQ(Replaced(Regex("<div>.*?</div>", RegexDotAll), big, "", &count), "tailtailtailtailtailtailtailtail");
     EXPECT_EQ(count, 8u);
 }
 
 TEST(Regex, OneCompiledPatternSharedByManyThreads) {
     Regex re("<(?<tag>[a-z]+)[^>]*>", RegexCaseless);
     Regex small("b");
+    // Deep enough that every search of it takes a JIT stack of its own.
+    Regex deep("<(?:a|b)*>");
+    const std::string deepTag = "<" + std::string(100'000, 'a') + ">";
     ASSERT_TRUE(re.Valid());
     std::string page;
     for (int i = 0; i < 200; ++i)
         page += "<P class=x>word <b>bold</b> more</P>\n";
-    const std::string expected = RegexReplaceAll(re, page, "");
+    const std::string expected = Replaced(re, page, "");
     const std::size_t smallCount = RegexFindAll(small, page).size();
     std::vector<int> failures(10, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 10; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 100; ++i) {
-                // Alternate patterns of different capture counts to exercise per-thread match data.
-                if (RegexReplaceAll(re, page, "") != expected || RegexFindAll(small, page).size() != smallCount)
+                // Patterns of different capture counts: each search has match data of its own.
+                std::string replaced;
+                RegexReplaceAllTo(re, page, "", replaced);
+                if (replaced != expected || RegexFindAll(small, page).size() != smallCount)
                     ++failures[t];
                 auto m = RegexFindFirst(re, page, 5);
                 if (!m || m->Group(page, static_cast<std::size_t>(re.GroupNumber("tag"))) != "b")
                     ++failures[t];
+                if (i % 10 == 0) {
+                    const auto d = RegexFindFirst(deep, deepTag);
+                    if (!d || d->end() != deepTag.size())
+                        ++failures[t];
+                }
             }
         });
     }
@@ -195,116 +224,8 @@ TEST(Regex, OneCompiledPatternSharedByManyThreads) {
         EXPECT_EQ(f, 0);
 }
 
-namespace {
-
-// Up to `most` pieces picked at random and joined.
-std::string RandomText(std::mt19937& rng, const std::vector<std::string>& pieces, int most)
-{
-    std::string text;
-    for (int n = std::uniform_int_distribution<int>(0, most)(rng); n > 0; --n)
-        text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
-    return text;
-}
-
-} // namespace
-
-// The bounded search skips start positions and makes loops possessive only where that cannot
-// change a match: on markup made of the shapes that it skips over, it finds exactly what the
-// plain search finds, groups included.
-TEST(Regex, BoundedSearchFindsWhatThePlainSearchFinds) {
-    constexpr std::uint32_t kStep = RegexDotAll | RegexExtended | RegexNewlineAnyCrlf;
-    struct Pattern {
-        const char* text;
-        std::uint32_t options;
-    };
-    const Pattern patterns[] = {
-        {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", kStep},
-        {R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)", kStep},
-        {R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStep},
-        {R"(<!DOCTYPE[^>]*>)", kStep},
-        {R"(\<head.+\/head\>)", kStep},
-        {R"(<(|\/)(script|object|applet|embbed|frameset|iframe|form|textarea|input|button|ins|time|img|a)(\s+.*?)?\/?>)", kStep},
-        {R"( style="[^""] * ")", kStep},
-        {R"( style='[^""]*')", kStep},
-        {R"( \s+class=[^ >]*)", kStep},
-        {R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStep},
-        {R"(<!--[^>]*-->)", kStep},
-        {R"((?iU)<(script|style)>.*</\1>)", kStep},
-        {R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStep},
-        {R"(<\/?(?!h1)(?!p)(?!b)(?!i)(?!z)\w*\b[^>]*>)", kStep},
-        {R"(<a *href(.*?)<\/a>)", RegexCaseless | RegexMultiline | RegexDotAll},
-        // Shapes the plan reader handles beyond the program's own patterns.
-        {R"(\s*[^>]*>x|a*b*c)", 0},
-        {R"((ab|a)(?:[^<]|<b)*>\1)", 0},
-        {R"((?<=a)<[^>]*>|b+\b)", RegexCaseless},
-        {R"(<(x|yz)[^;]+;)", RegexUngreedy},
-        {R"(<[^>]*+>|<)", 0},
-        // Caseless "s" and "k" also match U+017F and U+212A; "xx" ignores blanks in classes.
-        {R"(<[^s]*>)", RegexCaseless},
-        {R"(<[^k]*>)", RegexCaseless},
-        {R"(s[^;]*;|<[^>]*>)", RegexCaseless},
-        {R"((?xx)<[<a ]*>)", 0},
-    };
-    const std::vector<std::string> pieces = {
-        "<", "<<<", ">", "=\"", "='", "\"", "'", "=", "=a", "<!--", "-->", "--", "<script>", "</script>", "<script",
-        "<style>", "</STYLE>", "<STYLE>", "   ", "\t\n", " ", "<span ", "</span>", "<p></p>", "&nbsp;", " class=x",
-        " style='", " style=\"", "<a ", "<a href=\"h\">", "</a>", "</A>", "<!DOCTYPE", "<head>", "/head>", "<b>",
-        "</b>", "<img ", "/>", "x", "ab", "a", "b", "c", "yz", ";", "word", "\xC3\xA9", "<h1>", "<i>",
-        "\xC5\xBF", "\xE2\x84\xAA", "<\xC5\xBF" "cript>", "</\xC5\xBF" "tyle>", "a ", "stop;"};
-    std::mt19937 rng(7);
-    for (const Pattern& p : patterns) {
-        const Regex bounded(p.text, p.options), plain(p.text, p.options | RegexPlain);
-        ASSERT_TRUE(bounded.Valid()) << p.text;
-        for (int round = 0; round < 1500; ++round) {
-            const std::string subject = RandomText(rng, pieces, 40);
-            bool boundedFailed = true, plainFailed = true;
-            const auto got = RegexFindAll(bounded, subject, &boundedFailed);
-            const auto want = RegexFindAll(plain, subject, &plainFailed);
-            ASSERT_FALSE(plainFailed);
-            ASSERT_FALSE(boundedFailed) << p.text << " on " << subject;
-            ASSERT_EQ(got.size(), want.size()) << p.text << " on " << subject;
-            for (std::size_t i = 0; i < got.size(); ++i)
-                for (std::size_t g = 0; g < want[i].groups.size(); ++g) {
-                    ASSERT_EQ(got[i].groups[g].start, want[i].groups[g].start) << p.text << " on " << subject;
-                    ASSERT_EQ(got[i].groups[g].end, want[i].groups[g].end) << p.text << " on " << subject;
-                }
-            const auto first = RegexFindFirst(bounded, subject, subject.size() / 2);
-            const auto firstPlain = RegexFindFirst(plain, subject, subject.size() / 2);
-            ASSERT_EQ(first.has_value(), firstPlain.has_value()) << p.text << " on " << subject;
-            if (first) {
-                ASSERT_EQ(first->start(), firstPlain->start());
-            }
-        }
-    }
-}
-
-// Attempts that each need more than kRegexAttemptUnits are charged to the search's budget:
-// a few of them are allowed, many stop the search as failed, whatever the machine. The plain
-// search, limited per attempt only, finishes both.
-TEST(Regex, BudgetStopsManyCostlyAttempts) {
-    // Every split of the run of "a" into "a" and "aa" is tried before ";" fails the attempt.
-    const Regex pattern("<(?:a|aa)*>");
-    const Regex plain("<(?:a|aa)*>", RegexPlain);
-    const std::string costly = "<" + std::string(22, 'a') + ";";
-    for (int attempts : {3, 2000}) {
-        std::string s;
-        for (int i = 0; i < attempts; ++i)
-            s += costly;
-        s += "<>";
-        bool failed = true;
-        const auto want = RegexFindAll(plain, s, &failed);
-        ASSERT_FALSE(failed);
-        ASSERT_EQ(want.size(), 1u);
-        const auto got = RegexFindAll(pattern, s, &failed);
-        EXPECT_EQ(failed, attempts > 3) << attempts;
-        if (!failed) {
-            EXPECT_EQ(got.size(), 1u);
-        }
-    }
-}
-
-// A tag far longer than the small JIT stack holds: the search takes a large stack for itself
-// and matches as the plain search does.
+// A tag far longer than PCRE2's default JIT stack holds: the search takes a large stack for
+// itself and matches. One deeper than even that stack holds fails as no match.
 TEST(Regex, DeepMatchGetsALargeStackForItsSearch) {
     const Regex tag(R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", RegexDotAll | RegexExtended);
     const std::string subject = "x<" + std::string(400'000, 'a') + ">y<b>";
@@ -314,4 +235,8 @@ TEST(Regex, DeepMatchGetsALargeStackForItsSearch) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].start(), 1u);
     EXPECT_EQ(all[0].end(), subject.size() - 4);
+
+    const std::string deeper = "<" + std::string(16 << 20, 'a') + ">";
+    EXPECT_TRUE(RegexFindAll(tag, deeper, &failed).empty());
+    EXPECT_TRUE(failed);
 }
