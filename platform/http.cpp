@@ -43,6 +43,7 @@ struct Sink {
     std::int64_t written = 0;
     std::int64_t memoryLimit = 0; // bytes of headers and kept body allowed in memory
     bool limitFile = false;       // the body written to the file counts against that limit too
+    std::int64_t bodyLimit = 0;   // above 0: the most body bytes taken, kept or not
     bool tooLarge = false;
 };
 
@@ -66,6 +67,10 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
+    if (sink->bodyLimit > 0 && sink->written + static_cast<std::int64_t>(n) > sink->bodyLimit) {
+        sink->tooLarge = true;
+        return 0;
+    }
     if (sink->file != nullptr) {
         if ((sink->limitFile && !MayHold(*sink, n)) || !sink->file->Write(std::string_view(data, n))) {
             return 0; // makes the transfer fail with a write error
@@ -165,8 +170,9 @@ TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0
 }
 
 // The body of `url` into `path`, through a temporary file; on failure `path` is untouched.
-HttpFileResult TransferToFile(const std::string& url, const std::string& path, std::atomic<std::int64_t>* progress,
-                              const std::atomic<bool>* cancel, std::atomic<long>* status)
+HttpFileResult TransferToFile(const std::string& url, const std::string& path, std::int64_t maxBytes,
+                              std::atomic<std::int64_t>* progress, const std::atomic<bool>* cancel,
+                              std::atomic<long>* status)
 {
     HttpFileResult result;
     SiblingTempFile part(path);
@@ -176,6 +182,7 @@ HttpFileResult TransferToFile(const std::string& url, const std::string& path, s
     }
     Sink sink;
     sink.file = &part;
+    sink.bodyLimit = maxBytes;
     sink.progress = progress;
     sink.cancel = cancel;
     TransferResult t = Transfer(url, sink);
@@ -202,6 +209,8 @@ HttpResponse HttpGet(const std::string& url, HttpBody body, long timeLimitMs, st
     HttpResponse response;
     Sink sink;
     sink.memory = body == HttpBody::Keep ? &response.body : nullptr;
+    if (body == HttpBody::Discard)
+        sink.bodyLimit = maxReplyBytes;
     TransferResult t = Transfer(url, sink, timeLimitMs, maxReplyBytes);
     if (sink.tooLarge) {
         response.body = std::string(); // the memory goes back at once
@@ -227,7 +236,8 @@ HttpFileResult HttpGetInto(const std::string& url, SiblingTempFile& file)
     return result;
 }
 
-HttpDownload::HttpDownload(std::string url, std::string path) : url_(std::move(url)), path_(std::move(path))
+HttpDownload::HttpDownload(std::string url, std::string path, std::int64_t maxBytes)
+    : url_(std::move(url)), path_(std::move(path)), maxBytes_(maxBytes)
 {
     if (!thread_.Start([this] { Run(); })) {
         state_.store(HttpDownloadState::Failed, std::memory_order_release);
@@ -247,7 +257,7 @@ void HttpDownload::Wait()
 
 void HttpDownload::Run()
 {
-    const HttpFileResult r = TransferToFile(url_, path_, &bytes_, &cancel_, &status_);
+    const HttpFileResult r = TransferToFile(url_, path_, maxBytes_, &bytes_, &cancel_, &status_);
     bytes_.store(r.bytes, std::memory_order_release);
     state_.store(r.completed ? HttpDownloadState::Finished : HttpDownloadState::Failed, std::memory_order_release);
 }

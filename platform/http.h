@@ -30,7 +30,8 @@ enum class HttpBody { Keep, Discard };
 
 // One GET request, the body kept in memory (or received and thrown away). A reply above the
 // memory limit fails (completed false, body empty); a limit above 0 lowers it for this request
-// (for a reply known to be small, which must not take more). A time limit above 0 ends the
+// (for a reply known to be small, which must not take more) and then holds for a body thrown
+// away as well, so that a reply without end cannot keep the request going. A time limit above 0 ends the
 // whole request after that many milliseconds, whatever the server does (for short requests
 // that must not hold the program: a server that trickles a byte a second passes the stall rule).
 HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0,
@@ -66,7 +67,9 @@ enum class HttpDownloadState { Running, Finished, Failed };
 // The destructor cancels a running transfer and waits for its thread.
 class HttpDownload {
 public:
-    HttpDownload(std::string url, std::string path); // starts the transfer at once
+    // Starts the transfer at once. A body larger than `maxBytes` (above 0) fails as it reaches
+    // the limit, so a reply without end never fills the disk.
+    HttpDownload(std::string url, std::string path, std::int64_t maxBytes = 0);
     ~HttpDownload();
     HttpDownload(const HttpDownload&) = delete;
     HttpDownload& operator=(const HttpDownload&) = delete;
@@ -85,6 +88,7 @@ private:
 
     std::string url_;
     std::string path_;
+    std::int64_t maxBytes_;
     std::atomic<HttpDownloadState> state_{HttpDownloadState::Running};
     std::atomic<std::int64_t> bytes_{0};
     std::atomic<long> status_{0};

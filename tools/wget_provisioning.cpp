@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/http.h"
+#include "platform/signature.h"
 #include "tools/download_check.h"
 #include "tools/download_tools.h"
 #include "tools/makers_site.h"
@@ -37,7 +38,10 @@ std::int64_t GetRemoteFileSize(const std::string& fileUrl)
 {
     if (fileUrl.empty())
         return -1;
-    return HeaderContentLength(platform::HttpGet(fileUrl, platform::HttpBody::Discard).headers);
+    // The body is only thrown away, but a reply without end would hold the start of the crawl:
+    // no more is read than the downloader may take.
+    return HeaderContentLength(
+        platform::HttpGet(fileUrl, platform::HttpBody::Discard, 0, platform::SignedFileLimit).headers);
 }
 
 bool ProvideWgetTool(std::int64_t progressGadget)
@@ -48,7 +52,8 @@ bool ProvideWgetTool(std::int64_t progressGadget)
     if (GetRemoteFileSize(url) <= 0)
         return false;
     // Without a thread for the transfer the download reports Failed.
-    platform::HttpDownload download(url, path);
+    // Nothing larger than the check takes is ever written.
+    platform::HttpDownload download(url, path, platform::SignedFileLimit);
     for (;;) {
         const platform::HttpDownloadState state = download.State();
         if (state == platform::HttpDownloadState::Failed) {

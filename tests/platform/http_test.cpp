@@ -203,6 +203,40 @@ TEST_F(HttpTest, AsyncDownloadFailureDeletesThePartialFile)
     EXPECT_EQ(testsupport::ReadWholeFile(dir_.File("kept.bin")), "old");
 }
 
+// A size limit stops a body as it reaches it: a file exactly at the limit is written, a larger
+// one or one without end fails with nothing of it left, and a body thrown away stops there too.
+TEST_F(HttpTest, ABodyStopsAtTheRequestsSizeLimit)
+{
+    constexpr std::int64_t limit = 50000;
+    const struct {
+        const char* route;
+        HttpDownloadState state;
+    } cases[] = {
+        {"/raw/bytes/50000", HttpDownloadState::Finished},
+        {"/raw/bytes/50001", HttpDownloadState::Failed},
+        {"/raw/nolength/50001", HttpDownloadState::Failed},
+        {"/raw/endless/0", HttpDownloadState::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        const std::string path = dir_.File("limited.bin");
+        testsupport::WriteWholeFile(path, "old");
+        HttpDownload d(Url(c.route), path, limit);
+        ASSERT_EQ(WaitUntilEnded(d), c.state);
+        d.Wait();
+        EXPECT_EQ(testsupport::ReadWholeFile(path), c.state == HttpDownloadState::Finished ? PatternBytes(50000) : "old");
+        EXPECT_LE(d.Bytes(), limit);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 1u); // no part of a transfer beside it
+
+        const auto discarded = HttpGet(Url(c.route), HttpBody::Discard, 0, limit);
+        EXPECT_EQ(discarded.completed, c.state == HttpDownloadState::Finished);
+        EXPECT_NE(discarded.headers.find("200 OK"), std::string::npos); // the headers stay readable
+    }
+}
+
 // Without a thread to run on, the download fails at once instead of ending the program.
 TEST_F(HttpTest, AsyncDownloadWithoutAThreadFails)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/file_install.h"
 #include "platform/files.h"
+#include "platform/signature.h"
 #include "tests/tools/tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,13 @@ TEST_F(ProvisioningTest, FailuresLeaveNoDownloader)
         // The site's error page would be saved as the downloader.
         {"not on the site", [] {}, "wget.dat downloaded: 82 kb"},
         {"transfer cut off", [&] { PutSiteFile(std::string(kWgetPath) + ".redirect", "/raw/drop/3000", false); },
+            "wget.dat download Error"},
+        // Stopped at the size the check takes, so nothing larger is ever written.
+        {"larger than its check takes",
+            [&] {
+                PutSiteFile(std::string(kWgetPath) + ".redirect",
+                    "/raw/bytes/" + std::to_string(platform::SignedFileLimit + 1), false);
+            },
             "wget.dat download Error"},
         {"unsigned", [&] { PutSiteFile(kWgetPath, wget, false); }, "wget.dat downloaded: 5000 kb"},
         {"signed by someone else",
