@@ -1,7 +1,5 @@
 #include "extract/chain_patterns.h"
 
-#include "platform/regex.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,8 +10,6 @@ namespace extract {
 namespace {
 
 constexpr std::size_t npos = LiveText::npos;
-constexpr std::uint32_t kStepOptions = platform::RegexDotAll | platform::RegexExtended | platform::RegexNewlineAnyCrlf;
-constexpr std::uint32_t kLinkOptions = platform::RegexCaseless | platform::RegexMultiline | platform::RegexDotAll;
 
 // Where a byte, a set of bytes or a text next stands at or after a position. Within a pass the
 // positions asked about only grow, so each answer is searched for once: an attempt that would
@@ -851,61 +847,7 @@ private:
     ByteSet space_{" "};
 };
 
-std::string ElementTagsText(StepFlags f)
-{
-    std::string p = R"(<(|\/)(script|object|applet|embbed|frameset|iframe|form|textarea|input|button|ins|time)";
-    if (!f.keepImages)
-        p += "|img";
-    if (!f.keepLinks)
-        p += "|a";
-    return p + R"()(\s+.*?)?\/?>)";
-}
-
-std::string KeepText(StepFlags f)
-{
-    std::string p = R"(<\/?(?!h1)(?!h2)(?!h3)(?!h4)(?!h5)(?!h6)(?!h7)(?!h8)(?!p)(?!ul)(?!ol)(?!li)(?!b)(?!strong)(?!em)(?!i)(?!blockquote))";
-    if (f.keepImages)
-        p += "(?!img)";
-    if (f.keepLinks)
-        p += "(?!z)";
-    if (f.keepTables)
-        p += "(?!table)(?!tbody)(?!tr)(?!td)(?!th)";
-    return p + R"(\w*\b[^>]*>)";
-}
-
 } // namespace
-
-StepPattern PatternOf(ChainStep step, StepFlags flags)
-{
-    switch (step) {
-    case ChainStep::Attributes:
-        return {R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)",
-                kStepOptions};
-    case ChainStep::Scripts: return {R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStepOptions};
-    case ChainStep::Doctype: return {R"(<!DOCTYPE[^>]*>)", kStepOptions};
-    case ChainStep::Head: return {R"(\<head.+\/head\>)", kStepOptions};
-    case ChainStep::ElementTags: return {ElementTagsText(flags), kStepOptions};
-    case ChainStep::StyleDouble: return {R"( style="[^""] * ")", kStepOptions};
-    case ChainStep::StyleSingle: return {R"( style='[^""]*')", kStepOptions};
-    case ChainStep::ClassDouble: return {R"( class="[^""] * ")", kStepOptions};
-    case ChainStep::ClassBare: return {R"( \s+class=[^ >]*)", kStepOptions};
-    case ChainStep::IdDouble: return {R"( id="[^""] * ")", kStepOptions};
-    case ChainStep::UrlDouble: return {R"( url="[^""] * ")", kStepOptions};
-    case ChainStep::HrefDouble: return {R"( href="[^""] * ")", kStepOptions};
-    case ChainStep::TargetDouble: return {R"( target="[^""] * ")", kStepOptions};
-    case ChainStep::RelDouble: return {R"( rel="[^""] * ")", kStepOptions};
-    case ChainStep::EmptyElement: return {R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStepOptions};
-    case ChainStep::Comment: return {R"(<!--[^>]*-->)", kStepOptions};
-    case ChainStep::ScriptOrStyle: return {R"((?iU)<(script|style)>.*</\1>)", kStepOptions};
-    case ChainStep::AnyTag: return {R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStepOptions};
-    case ChainStep::KeepTags: return {KeepText(flags), kStepOptions};
-    case ChainStep::WorkerScripts: return {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", kStepOptions};
-    case ChainStep::WorkerStyles: return {R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", kStepOptions};
-    case ChainStep::LinkA: return {R"(<a *href(.*?)<\/a>)", kLinkOptions};
-    case ChainStep::LinkZ: return {R"(<z *href(.*?)<\/z>)", kLinkOptions};
-    }
-    return {};
-}
 
 std::unique_ptr<StepFinder> MakeFinder(ChainStep step, StepFlags flags)
 {

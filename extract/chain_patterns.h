@@ -47,14 +47,6 @@ struct StepFlags {
     bool keepTables = false;
 };
 
-struct StepPattern {
-    std::string text;
-    std::uint32_t options = 0; // platform::RegexOption bits
-};
-
-// The pattern as PCRE2 compiles it for the plain search.
-StepPattern PatternOf(ChainStep step, StepFlags flags = {});
-
 // One pass's search for one step. A finder keeps what it learned during the pass (where the
 // next ">" is, ...), so the starts it is asked about must not go back within a pass.
 class StepFinder {

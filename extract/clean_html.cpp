@@ -2,13 +2,9 @@
 
 #include "extract/chain_patterns.h"
 #include "extract/line_breaks.h"
-#include "extract/regex_replace.h"
-#include "platform/regex.h"
+#include "extract/link_renaming.h"
 #include "platform/utf8.h"
 
-#include <array>
-#include <cstring>
-#include <memory>
 
 namespace extract {
 namespace {
@@ -41,11 +37,14 @@ void ReplaceSameLength(std::string& text, std::string_view what, std::string_vie
         text.replace(at, what.size(), with);
 }
 
-// The steps in their order. `remove` runs one pattern step, `rename` one link renaming; each
-// says whether it completed.
-template <typename Remove, typename Rename>
-bool RunChain(std::string& text, const ChainFlags& f, Remove remove, Rename rename)
+// The steps in their order; false, with the text partly done, once a step has read more
+// than `stepWork` bytes.
+bool RunChain(std::string& text, const ChainFlags& f, std::uint64_t stepWork)
 {
+    auto remove = [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); };
+    auto rename = [&](std::string_view from, std::string_view to) {
+        return RenameLinkTagsWithin(text, from, to, stepWork);
+    };
     if (!remove(ChainStep::Attributes) || (f.removeScripts && !remove(ChainStep::Scripts)))
         return false;
     for (const ChainStep s : {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble,
@@ -71,23 +70,6 @@ bool RunChain(std::string& text, const ChainFlags& f, Remove remove, Rename rena
     // Kept links are named "z" while the keep pattern runs, so "(?!z)" spares exactly them.
     return (!f.step.keepLinks || rename("a", "z")) && remove(ChainStep::KeepTags) &&
            (!f.step.keepLinks || rename("z", "a"));
-}
-
-// The plain searches' compiled patterns, compiled once and shared read-only.
-const platform::Regex& PlainPattern(ChainStep step, StepFlags f)
-{
-    constexpr std::size_t kSteps = static_cast<std::size_t>(ChainStep::LinkZ) + 1;
-    static const auto patterns = [] {
-        auto all = std::make_unique<std::array<std::array<platform::Regex, 8>, kSteps>>();
-        for (std::size_t s = 0; s < kSteps; ++s)
-            for (int i = 0; i < 8; ++i) {
-                const StepPattern p = PatternOf(static_cast<ChainStep>(s), {bool(i & 4), bool(i & 2), bool(i & 1)});
-                (*all)[s][static_cast<std::size_t>(i)] = platform::Regex(p.text, p.options | platform::RegexPlain);
-            }
-        return all;
-    }();
-    return (*patterns)[static_cast<std::size_t>(step)][(f.keepImages ? 4u : 0u) + (f.keepLinks ? 2u : 0u) +
-                                                       (f.keepTables ? 1u : 0u)];
 }
 
 bool IsKeptTag(std::string_view name, bool keepImages, bool keepLinks, bool keepTables)
@@ -204,22 +186,12 @@ std::string CleanLaidOut(std::string text, bool keepFormatting, bool removeScrip
                          bool keepTables, std::uint64_t stepWork)
 {
     const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
-    const bool complete = RunChain(
-        text, f, [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); },
-        [&](std::string_view from, std::string_view to) { return RenameLinkTagsWithin(text, from, to, stepWork); });
-    if (!complete)
+    if (!RunChain(text, f, stepWork))
         return SafeCleanHtml(std::move(text), keepFormatting, keepImages, keepLinks, keepTables);
     return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace
-
-std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                            bool keepTables, std::uint64_t stepWork)
-{
-    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
-                        keepTables, stepWork);
-}
 
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables)
@@ -235,23 +207,6 @@ std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScr
     // Laid out straight from the caller's text: no copy of it first.
     return CleanLaidOut(NormalizeLineBreaks(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables,
                         StepWork(html.size()));
-}
-
-std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                           bool keepTables)
-{
-    const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
-    std::string text = NormalizeLineBreaks(std::move(html));
-    RunChain(
-        text, f,
-        [&](ChainStep s) {
-            text = ReplaceRegex(std::move(text), PlainPattern(s, f.step), "");
-            return true;
-        },
-        [&](std::string_view from, std::string_view to) {
-            return RenameLinkTagsWithin(text, from, to, static_cast<std::uint64_t>(-1), true);
-        });
-    return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace extract

@@ -20,15 +20,6 @@ std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScr
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables);
 
-// The same with `stepWork` bytes of reading allowed to each step, for the tests of the guard.
-std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                            bool keepTables, std::uint64_t stepWork);
-
-// Every pattern step searched by PCRE2's plain search of its pattern (every start position,
-// only PCRE2's own limits per attempt), for comparing in benchmarks; never for outside input.
-std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages,
-                           bool keepLinks, bool keepTables);
-
 // The last guard's cleaning: script and style elements (any letter case) and comments go
 // with their content, up to their end or the end of the text; of the other tags only the
 // kept formatting tags stay, without attributes but an image's src and a link's absolute

@@ -1,10 +1,12 @@
 #include "extract/clean_html.h"
-#include "extract/regex_replace.h"
+#include "extract/line_breaks.h"
+#include "extract/link_renaming.h"
+#include "extract/replace_regex.h"
 #include "extract/text_helpers.h"
 
 #include "platform/regex.h"
 #include "platform/utf8.h"
-#include "reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -178,25 +180,8 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
     }
 }
 
-// The page worker's script and style steps (any caller of ReplaceRegex gets the bounded
-// search) remove what the plain search removes.
-TEST(ReplaceRegex, WorkerStepsMatchThePlainSearch)
-{
-    const char* pieces[] = {"<script>", "<script type=x>", "</script>", "<scripts>", "<style>", "</style>", "<",
-                            "</scr", "x", " ", "<p>", "</p>", "<script", "<style\n>", "é"};
-    const std::string patterns[] = {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)",
-                                    R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)"};
-    reference::RandomMarkup random(pieces, 30, 3);
-    for (int round = 0; round < 5000; ++round) {
-        const std::string html = random.Next();
-        for (const std::string& p : patterns)
-            ASSERT_EQ(ReplaceRegex(html, p, "", kStep), ReplaceRegex(html, p, "", kStep | platform::RegexPlain)) << html;
-    }
-}
-
-// Nested markup needs one pass per level; past the budget of its passes a step leaves its
-// text unchanged. The plain search has no such budget.
-TEST(ReplaceRegex, PassBudgetLeavesDeeplyNestedTextUnchanged)
+// Nested markup needs one pass per level, however deep.
+TEST(ReplaceRegex, DeeplyNestedTextGoesWhole)
 {
     const std::string emptyElement = R"(<[^/>]+>[ \n\r\t]*</[^>]+>)";
     auto nested = [](int depth) {
@@ -208,24 +193,24 @@ TEST(ReplaceRegex, PassBudgetLeavesDeeplyNestedTextUnchanged)
         return once + once;
     };
     const std::string padding(100'000, 'x');
-    // 20 levels: 20 passes over 100 KB, well within 64 times the text.
-    EXPECT_EQ(ReplaceRegex(padding + nested(20), emptyElement, "", kStep), padding);
-    // 200 levels: 200 passes would read 20 MB.
-    const std::string deep = padding + nested(200);
-    EXPECT_EQ(ReplaceRegex(deep, emptyElement, "", kStep), deep);
-    EXPECT_EQ(ReplaceRegex(deep, emptyElement, "", kStep | platform::RegexPlain), padding);
+    for (const int depth : {20, 200})
+        EXPECT_EQ(ReplaceRegex(padding + nested(depth), emptyElement, "", kStep), padding) << depth;
 }
 
-// Nested and repeated links, renamed in one pass, against the literal rule.
+// Nested and repeated links, renamed in one pass, against the literal rule; also under names
+// the chain does not use (found by a regular expression, some of another length).
 TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
 {
     const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
-                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
+                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n",
+                            "<link href=6>", "</link>", "</zz>", "<q href=7>", "</q>"};
+    const std::pair<const char*, const char*> names[] = {{"a", "z"}, {"z", "a"}, {"a", "zz"}, {"link", "q"}, {"q", "a"}};
     reference::RandomMarkup random(pieces, 30, 11);
     for (int round = 0; round < 20000; ++round) {
         const std::string html = random.Next();
-        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
-        ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+        for (const auto& [from, to] : names)
+            ASSERT_EQ(RenameLinkTags(html, from, to), reference::RenameLinkTags(html, from, to))
+                << from << " to " << to << ": " << html;
     }
 }
 
@@ -302,7 +287,7 @@ TEST(CleanHtml, LargeUnclosedMarkupLosesItsTagsLikeSmall)
     }
 }
 
-// The last guard, forced: a document still without script or style content, without a tag
+// The last guard's cleaning: a document still without script or style content, without a tag
 // outside the kept ones and their attributes, and a word count from text without tags.
 TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
 {
@@ -312,7 +297,7 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
         "onclick=\"secret2()\">link</a><img src=\"i.png\" onerror=\"secret3()\"><SCRIPT type=x>secret4()</SCRIPT>"
         "<!-- secret5 --><div><iframe src=\"x\"></iframe></div><Style>secret6</STYLE></p><script>secret7(";
     for (const bool formatting : {true, false}) {
-        const std::string got = extract::CleanHtmlWithin(html, formatting, true, true, true, false, 0);
+        const std::string got = extract::SafeCleanHtml(extract::NormalizeLineBreaks(html), formatting, true, true, false);
         EXPECT_EQ(got.find("secret"), std::string::npos) << got;
         EXPECT_EQ(got.find("color"), std::string::npos) << got;
         for (std::size_t lt = got.find('<'); lt != std::string::npos; lt = got.find('<', lt + 1)) {
@@ -343,7 +328,7 @@ TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
     for (const auto& [page, banned] : pages)
         for (const bool formatting : {true, false}) {
             const std::string got =
-                platform::AsciiLower(extract::CleanHtmlWithin(page, formatting, true, true, true, false, 0));
+                platform::AsciiLower(extract::SafeCleanHtml(extract::NormalizeLineBreaks(page), formatting, true, true, false));
             EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
             for (const char* tag : {"<script", "<style", "<img", "<iframe"})
                 EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;

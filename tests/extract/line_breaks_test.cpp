@@ -1,7 +1,7 @@
 #include "extract/line_breaks.h"
 
 #include "platform/utf8.h"
-#include "reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
