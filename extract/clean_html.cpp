@@ -3,6 +3,7 @@
 #include "extract/chain_patterns.h"
 #include "extract/line_breaks.h"
 #include "extract/link_renaming.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 
@@ -103,9 +104,6 @@ std::string QuotedAttribute(std::string_view tag, std::string_view name, std::st
     return " " + std::string(name) + "=\"" + std::string(value) + "\"";
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Where the element `name` (a script or style) ends: behind the ">" of its first closing tag
 // ("</" and the name in any case, not followed by a letter or digit), or the text's end.
 std::size_t ElementEnd(std::string_view text, std::string_view name, std::size_t from)
@@ -114,7 +112,7 @@ std::size_t ElementEnd(std::string_view text, std::string_view name, std::size_t
     for (std::size_t at = platform::FindNoCase(text, close, from); at != std::string_view::npos;
          at = platform::FindNoCase(text, close, at + 1)) {
         const std::size_t after = at + close.size();
-        if (after < text.size() && (IsAsciiLetter(text[after]) || IsAsciiDigit(text[after])))
+        if (after < text.size() && (platform::IsAsciiLetter(text[after]) || platform::IsAsciiDigit(text[after])))
             continue;
         const std::size_t gt = text.find('>', after);
         return gt == std::string_view::npos ? text.size() : gt + 1;
@@ -145,7 +143,7 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
         }
         const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
         const std::size_t nameStart = lt + 1 + (closing ? 1 : 0);
-        const bool markup = nameStart < text.size() && (IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
+        const bool markup = nameStart < text.size() && (platform::IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
                                                         text[nameStart] == '?' || (closing && text[nameStart] == '>'));
         if (!markup) {
             // A "<" that opens no tag is text, written so that it cannot open one with what
@@ -154,7 +152,7 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
             continue;
         }
         std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || IsAsciiDigit(text[nameEnd])))
+        while (nameEnd < text.size() && (platform::IsAsciiLetter(text[nameEnd]) || platform::IsAsciiDigit(text[nameEnd])))
             ++nameEnd;
         const std::string name = platform::AsciiLower(std::string_view(text).substr(nameStart, nameEnd - nameStart));
         const std::size_t gt = text.find('>', nameEnd);
