@@ -9,6 +9,7 @@
 #include "extract/image_download.h"
 #include "extract/line_breaks.h"
 #include "extract/long_file_name.h"
+#include "extract/safe_clean_html.h"
 #include "extract/text_helpers.h"
 #include "extract/wordpress.h"
 #include "platform/files.h"
@@ -86,6 +87,14 @@ void CountDocument(const PageWorkerSlot& slot, const Images& images, std::int64_
     row.numPalabras = core::CrawlJob.MinWords > 0 ? words : 0;
 }
 
+// The words of a cleaned document's tag-free text, less one per space in the title, never below 0.
+std::int64_t DocumentWords(std::string document, std::string_view title)
+{
+    const std::string plain = CleanHtml(std::move(document), false, true, false, false, false);
+    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
+    return std::max<std::int64_t>(words, 0);
+}
+
 // Everything between reading the page and the final wait; returns early, quietly, whenever
 // the page yields no document.
 void WriteDocument(PageWorkerSlot& slot)
@@ -152,13 +161,6 @@ DocumentText ComposeScriptlessDocument(std::string page, std::string_view blogTy
     return result;
 }
 
-std::int64_t DocumentWords(std::string document, std::string_view title)
-{
-    const std::string plain = CleanHtml(std::move(document), false, true, false, false, false);
-    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
-    return std::max<std::int64_t>(words, 0);
-}
-
 std::int64_t CleanDocument(std::string& document, std::string_view title, const PageSource& source, bool keepImages,
                            bool keepLinks, std::int64_t minWords)
 {
@@ -167,6 +169,7 @@ std::int64_t CleanDocument(std::string& document, std::string_view title, const 
         return 0;
     if (document.size() < kCountInPlaceFrom)
         return DocumentWords(document, title);
+    // Counted in its own buffer, then made again when it is kept.
     const std::int64_t words = DocumentWords(std::move(document), title);
     if (words >= minWords) {
         document = ComposeDocument(source).text;

@@ -35,18 +35,15 @@ DocumentText ComposeDocument(const PageSource& source);
 // The same from a page whose script and style elements are gone.
 DocumentText ComposeScriptlessDocument(std::string page, std::string_view blogType, std::string_view untitled);
 
-// The words of a cleaned document: those of its tag-free text, less one per space in the
-// title, never below 0.
-std::int64_t DocumentWords(std::string document, std::string_view title);
-
 // A document of this size or more is counted in its own buffer and composed and cleaned once
 // more afterwards: the worker then holds the page as read and one copy of its document, not a
 // third for the count.
 inline constexpr std::size_t kCountInPlaceFrom = std::size_t{4} << 20;
 
-// The composed document (from `source`) cleaned down to the kept tags in place; with minWords
-// above 0, returns DocumentWords of it (else 0), and when they fall short of minWords the
-// document is not needed and may be left empty.
+// The composed document (from `source`) cleaned down to the kept tags in place. With minWords
+// above 0, returns its words: those of its tag-free text, less one per space in the title,
+// never below 0; when they fall short of minWords the document is not needed and may be left
+// empty. Returns 0 when minWords is 0.
 std::int64_t CleanDocument(std::string& document, std::string_view title, const PageSource& source, bool keepImages,
                            bool keepLinks, std::int64_t minWords);
 

@@ -2,6 +2,7 @@
 #include "extract/line_breaks.h"
 #include "extract/link_renaming.h"
 #include "extract/replace_regex.h"
+#include "extract/safe_clean_html.h"
 #include "extract/text_helpers.h"
 
 #include "platform/regex.h"
@@ -328,7 +329,7 @@ TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
     for (const auto& [page, banned] : pages)
         for (const bool formatting : {true, false}) {
             const std::string got =
-                platform::AsciiLower(extract::SafeCleanHtml(extract::NormalizeLineBreaks(page), formatting, true, true, false));
+                platform::AsciiLower(extract::SafeCleanHtml(extract::NormalizeLineBreaks(std::string_view(page)), formatting, true, true, false));
             EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
             for (const char* tag : {"<script", "<style", "<img", "<iframe"})
                 EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;
