@@ -23,7 +23,8 @@ std::string RenameLinkTags(std::string_view html, std::string_view from, std::st
 // no other link start, the occurrences of a link's text are the links with that text, so each
 // is renamed where it stands, as it is found again: no table of links. Links nested in links
 // are looked up by a hash of their tails. Otherwise (some link also holds the closing tag of
-// `to`) the rule is followed literally, one whole-html search per link.
+// `to`) the rule is followed literally, one whole-html search per link. Names of one length
+// ("a" and "z") are renamed in place, without a copy of the html.
 bool RenameLinkTagsWithin(std::string& html, std::string_view from, std::string_view to, std::uint64_t budget);
 
 } // namespace extract
