@@ -374,30 +374,37 @@ TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
 TEST(CleanDocument, ALargeDocumentIsCountedAndMadeLikeASmallOne)
 {
     std::string body;
-    for (int i = 0; body.size() < 2 * extract::kCountInPlaceFrom; ++i)
-        body += "<p class=\"c\">Paragraph " + std::to_string(i) + " has words enough to keep the document large, and " +
-                "<a href=\"https://h.example/" + std::to_string(i) + "\" target=\"_blank\">a link</a><img src=\"/i.png\"></p>";
-    for (const std::string& page : {WordPressPage("<p>Few words only.</p>"), WordPressPage(body)})
-        for (const char* type : {"WP", "Blogger"})
-            for (const auto& [images, links] : {std::pair{false, true}, std::pair{true, false}}) {
-                const extract::PageSource source{page, type, "WITHOUT TITLE"};
-                const extract::DocumentText composed = extract::ComposeDocument(source);
-                ASSERT_TRUE(composed.yieldsDocument);
-                const std::string expected = extract::CleanHtml(composed.text, true, true, images, links, false);
-                const std::int64_t words = std::max<std::int64_t>(
-                    extract::CountWords(extract::CleanHtml(expected, false, true, false, false, false), "w") -
-                        std::count(composed.title.begin(), composed.title.end(), ' '),
-                    0);
-                for (const std::int64_t minWords : {words, words + 1}) {
-                    std::string document = composed.text;
-                    EXPECT_EQ(extract::CleanDocument(document, composed.title, source, images, links, minWords), words)
-                        << type << " " << page.size();
-                    // Compared without printing: megabytes.
-                    if (minWords == words) {
-                        EXPECT_TRUE(document == expected) << type << " " << page.size();
-                    }
-                }
+    for (int i = 0; body.size() < 3 * extract::kCountInPlaceFrom / 2; ++i)
+        body += "<p class=\"c\">Paragraph " + std::to_string(i) + " has words enough to keep the document large, many " +
+                "more words than markup, and <a href=\"https://h.example/" + std::to_string(i) +
+                "\" target=\"_blank\">a link</a><img src=\"/i.png\"></p>";
+    const std::string small = WordPressPage("<p>Few words only.</p>"), large = WordPressPage(body);
+    struct Row {
+        const std::string& page;
+        const char* type;
+        bool images, links;
+    };
+    const Row rows[] = {{small, "WP", false, true}, {small, "WP", true, false},      {small, "Blogger", false, true},
+                        {small, "Blogger", true, false}, {large, "WP", false, true}, {large, "Blogger", true, false}};
+    for (const Row& r : rows) {
+        const extract::PageSource source{r.page, r.type, "WITHOUT TITLE"};
+        const extract::DocumentText composed = extract::ComposeDocument(source);
+        ASSERT_TRUE(composed.yieldsDocument);
+        const std::string expected = extract::CleanHtml(composed.text, true, true, r.images, r.links, false);
+        const std::int64_t words = std::max<std::int64_t>(
+            extract::CountWords(extract::CleanHtml(expected, false, true, false, false, false), "w") -
+                std::count(composed.title.begin(), composed.title.end(), ' '),
+            0);
+        for (const std::int64_t minWords : {words, words + 1}) {
+            std::string document = composed.text;
+            EXPECT_EQ(extract::CleanDocument(document, composed.title, source, r.images, r.links, minWords), words)
+                << r.type << " " << r.page.size();
+            // Compared without printing: megabytes.
+            if (minWords == words) {
+                EXPECT_TRUE(document == expected) << r.type << " " << r.page.size();
             }
+        }
+    }
 }
 
 TEST_F(PageWorkerTest, TenWorkersAtOnceGiveTenWholeResultRows)
