@@ -95,7 +95,7 @@ private:
         static const ByteSet special("=>");
         static const ByteSet run = [] {
             ByteSet s = kBlanks.Complement();
-            s.has['>'] = false;
+            s.has[static_cast<unsigned char>('>')] = false;
             s.count = 0;
             return s;
         }();
