@@ -114,7 +114,8 @@ std::int64_t WorkerTextPath(const std::string& page, const char* blogType, bool 
     return extract::CleanDocument(d.text, d.title, source, true, keepLinks, 300);
 }
 
-// The same with PCRE2's plain search of the chain's patterns (tests/support/chain), timed beside it.
+// The same with PCRE2's plain search of the chain's patterns and the link renaming rule as
+// written (tests/support/chain), timed beside it.
 std::int64_t PlainWorkerTextPath(const std::string& page, const char* blogType)
 {
     extract::DocumentText d = reference::ComposeDocumentPlain(page, blogType, "WITHOUT TITLE");
