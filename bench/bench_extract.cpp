@@ -5,8 +5,7 @@
 #include "extract/chain_patterns.h"
 #include "extract/line_breaks.h"
 #include "extract/page_worker.h"
-#include "extract/regex_replace.h"
-#include "platform/regex.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,25 +104,40 @@ std::string BlogPage(std::size_t size, unsigned seed)
 
 // The page worker's own text path (extract/page_worker.h): scripts and styles removed, title
 // and article by the blog type, the document cleaned and its words counted, with the default
-// options (images and links kept, a minimum word count set). `search` picks the chain's exact
-// searches or PCRE2's plain search of the same patterns, timed side by side.
-std::int64_t WorkerTextPath(const std::string& page, const char* blogType, extract::ChainSearch search)
+// options (images kept, the default minimum of 300 words).
+std::int64_t WorkerTextPath(const std::string& page, const char* blogType, bool keepLinks = true)
 {
-    extract::DocumentText d = extract::ComposeDocument(page, blogType, "WITHOUT TITLE", search);
+    const extract::PageSource source{page, blogType, "WITHOUT TITLE"};
+    extract::DocumentText d = extract::ComposeDocument(source);
     if (!d.yieldsDocument)
         return -1;
-    return extract::CleanDocument(d.text, d.title, true, true, true, search);
+    return extract::CleanDocument(d.text, d.title, source, true, keepLinks, 300);
 }
 
-extract::ChainSearch SearchOf(std::int64_t arg) { return arg == 0 ? extract::ChainSearch::Exact : extract::ChainSearch::Plain; }
+// The same with PCRE2's plain search of the chain's patterns and the link renaming rule as
+// written (tests/support/chain), timed beside it.
+std::int64_t PlainWorkerTextPath(const std::string& page, const char* blogType)
+{
+    extract::DocumentText d = reference::ComposeDocumentPlain(page, blogType, "WITHOUT TITLE");
+    if (!d.yieldsDocument)
+        return -1;
+    return reference::CleanDocumentPlain(d.text, d.title, true, true, true);
+}
 
-void Run(benchmark::State& state, const std::vector<std::string>& pages, const char* blogType,
-         extract::ChainSearch search)
+enum class Search { Exact, Plain };
+Search SearchOf(std::int64_t arg) { return arg == 0 ? Search::Exact : Search::Plain; }
+
+std::int64_t WorkerTextPath(const std::string& page, const char* blogType, Search search)
+{
+    return search == Search::Exact ? WorkerTextPath(page, blogType) : PlainWorkerTextPath(page, blogType);
+}
+
+void Run(benchmark::State& state, const std::vector<std::string>& pages, const char* blogType, Search search)
 {
     std::size_t bytes = 0;
     for (const auto& p : pages)
         bytes += p.size();
-    state.SetLabel(search == extract::ChainSearch::Exact ? "exact" : "plain");
+    state.SetLabel(search == Search::Exact ? "exact" : "plain");
     for (auto _ : state)
         for (const auto& p : pages)
             benchmark::DoNotOptimize(WorkerTextPath(p, blogType, search));
@@ -157,20 +171,33 @@ void BM_ExtractWholePagePath(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractWholePagePath)->ArgsProduct({{100, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The largest page the dispatcher hands on (just under 60 MiB), once through each path with
-// the exact searches. Its peak memory: what the process held at its peak beyond what it held
-// before the page was built, the page itself included (as the worker holds the page it read),
-// as a multiple of the page's size. Run each alone: --benchmark_filter=ExtractHuge/0
-// (WordPress), /1 (whole page).
+// A sitemap or archive page: one absolute link every ~100 bytes, each to another address.
+std::string SitemapPage(std::size_t size)
+{
+    std::string page = "<html><head><title>Archive</title></head><body><h1>Archive</h1><ul>";
+    for (int i = 0; page.size() < size; ++i)
+        page += "<li><a href=\"https://blog.example/" + std::to_string(2010 + i % 14) + "/post-" + std::to_string(i) +
+                "/\">A post about gardens " + std::to_string(i) + "</a></li>";
+    return page + "</ul></body></html>";
+}
+
+// The largest page the dispatcher hands on (just under 60 MiB), once through the worker's
+// text path. Its peak memory: what the process held at its peak beyond what it held before the
+// page was built, the page itself included (as the worker holds the page it read), as a
+// multiple of the page's size. Run each alone: --benchmark_filter=ExtractHuge/0/ (a WordPress
+// blog page), /1/ (the same as a whole page), /2/ (a sitemap, links kept), /3/ (the sitemap,
+// links not kept).
 void BM_ExtractHuge(benchmark::State& state)
 {
+    constexpr std::size_t kSize = 62'914'559 - 200;
     const long base = RssKiB();
-    const std::string page = BlogPage(62'914'559 - 200, 7);
+    const std::string page = state.range(0) < 2 ? BlogPage(kSize, 7) : SitemapPage(kSize);
     const char* type = state.range(0) == 0 ? "WP" : "Blogger";
+    const bool keepLinks = state.range(0) != 3;
     const long before = PeakRssKiB();
     ResetPeakRss();
     for (auto _ : state)
-        benchmark::DoNotOptimize(WorkerTextPath(page, type, extract::ChainSearch::Exact));
+        benchmark::DoNotOptimize(WorkerTextPath(page, type, keepLinks));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
     const double peak = static_cast<double>(PeakRssKiB() - base) * 1024.0;
     state.counters["peakRSS_MiB"] = static_cast<double>(PeakRssKiB()) / 1024.0;
@@ -178,7 +205,7 @@ void BM_ExtractHuge(benchmark::State& state)
     state.counters["peak_x_page"] = peak / static_cast<double>(page.size());
     state.counters["buildRSS_MiB"] = static_cast<double>(before) / 1024.0;
 }
-BENCHMARK(BM_ExtractHuge)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExtractHuge)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Each pattern step alone, exact search or plain search, on a 200 KB page laid out as the
 // cleaning sees it: where the time of the text path goes.
@@ -186,15 +213,14 @@ void BM_ExtractStep(benchmark::State& state)
 {
     const auto step = static_cast<extract::ChainStep>(state.range(0));
     const std::string page = extract::NormalizeLineBreaks(BlogPage(200'000, 1));
-    const extract::StepPattern p = extract::PatternOf(step, {true, true, false});
-    const platform::Regex plain(p.text, p.options);
+    const platform::Regex& plain = reference::PlainPattern(step, {true, true, false});
     state.SetLabel(state.range(1) == 0 ? "exact" : "plain");
     for (auto _ : state) {
         std::string text = page;
         if (state.range(1) == 0)
             extract::RemovePasses(text, step, {true, true, false}, extract::StepWork(text.size()));
         else
-            text = extract::ReplaceRegex(std::move(text), plain, "");
+            text = reference::PlainRemovalLoop(std::move(text), plain).value_or(page);
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));

@@ -6,7 +6,7 @@
 #include "bench/peak_rss.h"
 #include "extract/clean_html.h"
 #include "extract/page_worker.h"
-#include "tests/extract/reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,8 +88,9 @@ std::string Page(int shape, std::size_t size)
 
 std::int64_t WorkerPath(const std::string& page)
 {
-    extract::DocumentText d = extract::ComposeDocument(page, "Blogger", "WITHOUT TITLE");
-    return extract::CleanDocument(d.text, d.title, true, true, true);
+    const extract::PageSource source{page, "Blogger", "WITHOUT TITLE"};
+    extract::DocumentText d = extract::ComposeDocument(source);
+    return extract::CleanDocument(d.text, d.title, source, true, true, 300);
 }
 
 std::vector<std::vector<std::int64_t>> Table()

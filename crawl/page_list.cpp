@@ -1,5 +1,6 @@
 #include "crawl/page_list.h"
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 
@@ -10,11 +11,7 @@ namespace crawl {
 namespace {
 
 // Capitals sort as small letters; other bytes by value, so "_" comes before every letter.
-unsigned char LowerByte(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
+unsigned char LowerByte(char c) { return static_cast<unsigned char>(platform::LowerAscii(c)); }
 
 } // namespace
 

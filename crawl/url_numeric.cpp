@@ -1,27 +1,8 @@
 #include "crawl/url_numeric.h"
 
+#include "platform/ascii.h"
+
 namespace crawl {
-
-namespace {
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The digit's value, or -1 for a character that is not a hexadecimal digit.
-int HexDigitValue(char c)
-{
-    if (IsDecimalDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 bool IsDecimalText(std::string_view text)
 {
@@ -29,7 +10,7 @@ bool IsDecimalText(std::string_view text)
         return false;
     }
     for (char c : text) {
-        if (!IsDecimalDigit(c)) {
+        if (!platform::IsAsciiDigit(c)) {
             return false;
         }
     }
@@ -42,7 +23,7 @@ bool IsHexText(std::string_view text)
         return false;
     }
     for (char c : text) {
-        if (HexDigitValue(c) < 0) {
+        if (platform::HexDigitValue(c) < 0) {
             return false;
         }
     }
@@ -53,7 +34,7 @@ std::uint64_t HexToInt(std::string_view text)
 {
     std::uint64_t value = 0;
     for (char c : text) {
-        const int digit = HexDigitValue(c);
+        const int digit = platform::HexDigitValue(c);
         if (digit < 0) {
             return 0;
         }

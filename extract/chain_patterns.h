@@ -1,10 +1,10 @@
 #pragma once
-// The fixed regular expressions of the text chain, each with a search of its own that finds
-// exactly the matches PCRE2's plain search finds (leftmost, without overlap, every start
-// position tried) in time linear in the text: a plain search of these patterns is quadratic
-// or worse on some markup (unclosed quotes, comments or tags, runs of "<" or blanks). Each
-// pattern's text is kept here too, for the plain search that the tests and benchmarks compare
-// against. Pure and thread-safe.
+// The fixed regular expressions of the text chain, each with a search of its own (a finder)
+// that finds exactly the matches PCRE2's plain search finds (leftmost, without overlap, every
+// start position tried) in time linear in the text: a plain search of these patterns is
+// quadratic or worse on some markup (unclosed quotes, comments or tags, runs of "<" or blanks).
+// The patterns as stored are in tests/support/chain, where the finders are compared with
+// PCRE2's search of them (extract/README.md). Pure and thread-safe.
 #include "extract/live_text.h"
 
 #include <cstdint>
@@ -46,14 +46,6 @@ struct StepFlags {
     bool keepLinks = false;
     bool keepTables = false;
 };
-
-struct StepPattern {
-    std::string text;
-    std::uint32_t options = 0; // platform::RegexOption bits
-};
-
-// The pattern as PCRE2 compiles it for the plain search.
-StepPattern PatternOf(ChainStep step, StepFlags flags = {});
 
 // One pass's search for one step. A finder keeps what it learned during the pass (where the
 // next ">" is, ...), so the starts it is asked about must not go back within a pass.

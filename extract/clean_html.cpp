@@ -2,13 +2,8 @@
 
 #include "extract/chain_patterns.h"
 #include "extract/line_breaks.h"
-#include "extract/regex_replace.h"
-#include "platform/regex.h"
-#include "platform/utf8.h"
-
-#include <array>
-#include <cstring>
-#include <memory>
+#include "extract/link_renaming.h"
+#include "extract/safe_clean_html.h"
 
 namespace extract {
 namespace {
@@ -41,11 +36,14 @@ void ReplaceSameLength(std::string& text, std::string_view what, std::string_vie
         text.replace(at, what.size(), with);
 }
 
-// The steps in their order. `remove` runs one pattern step, `rename` one link renaming; each
-// says whether it completed.
-template <typename Remove, typename Rename>
-bool RunChain(std::string& text, const ChainFlags& f, Remove remove, Rename rename)
+// The steps in their order; false, with the text partly done, once a step has read more
+// than `stepWork` bytes.
+bool RunChain(std::string& text, const ChainFlags& f, std::uint64_t stepWork)
 {
+    auto remove = [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); };
+    auto rename = [&](std::string_view from, std::string_view to) {
+        return RenameLinkTagsWithin(text, from, to, stepWork);
+    };
     if (!remove(ChainStep::Attributes) || (f.removeScripts && !remove(ChainStep::Scripts)))
         return false;
     for (const ChainStep s : {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble,
@@ -73,153 +71,17 @@ bool RunChain(std::string& text, const ChainFlags& f, Remove remove, Rename rena
            (!f.step.keepLinks || rename("z", "a"));
 }
 
-// The plain searches' compiled patterns, compiled once and shared read-only.
-const platform::Regex& PlainPattern(ChainStep step, StepFlags f)
-{
-    constexpr std::size_t kSteps = static_cast<std::size_t>(ChainStep::LinkZ) + 1;
-    static const auto patterns = [] {
-        auto all = std::make_unique<std::array<std::array<platform::Regex, 8>, kSteps>>();
-        for (std::size_t s = 0; s < kSteps; ++s)
-            for (int i = 0; i < 8; ++i) {
-                const StepPattern p = PatternOf(static_cast<ChainStep>(s), {bool(i & 4), bool(i & 2), bool(i & 1)});
-                (*all)[s][static_cast<std::size_t>(i)] = platform::Regex(p.text, p.options);
-            }
-        return all;
-    }();
-    return (*patterns)[static_cast<std::size_t>(step)][(f.keepImages ? 4u : 0u) + (f.keepLinks ? 2u : 0u) +
-                                                       (f.keepTables ? 1u : 0u)];
-}
-
-bool IsKeptTag(std::string_view name, bool keepImages, bool keepLinks, bool keepTables)
-{
-    static constexpr std::string_view kFormatting[] = {"h1", "h2", "h3", "h4", "h5", "h6", "p", "ul", "ol",
-                                                       "li", "b", "strong", "em", "i", "blockquote", "br"};
-    for (const std::string_view n : kFormatting)
-        if (name == n)
-            return true;
-    if (keepImages && name == "img")
-        return true;
-    if (keepLinks && name == "a")
-        return true;
-    return keepTables && (name == "table" || name == "tbody" || name == "tr" || name == "td" || name == "th");
-}
-
-// ` name="value"` of a tag when its value is double-quoted, begins with `prefix` and holds no
-// "<", or "".
-std::string QuotedAttribute(std::string_view tag, std::string_view name, std::string_view prefix = {})
-{
-    const std::string lead = " " + std::string(name) + "=\"";
-    const std::size_t at = platform::FindNoCase(tag, lead);
-    if (at == std::string_view::npos)
-        return {};
-    const std::size_t close = tag.find('"', at + lead.size());
-    if (close == std::string_view::npos)
-        return {};
-    const std::string_view value = tag.substr(at + lead.size(), close - at - lead.size());
-    if (!value.starts_with(prefix) || value.find('<') != std::string_view::npos)
-        return {};
-    return " " + std::string(name) + "=\"" + std::string(value) + "\"";
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Where the element `name` (a script or style) ends: behind the ">" of its first closing tag
-// ("</" and the name in any case, not followed by a letter or digit), or the text's end.
-std::size_t ElementEnd(std::string_view text, std::string_view name, std::size_t from)
-{
-    const std::string close = "</" + std::string(name);
-    for (std::size_t at = platform::FindNoCase(text, close, from); at != std::string_view::npos;
-         at = platform::FindNoCase(text, close, at + 1)) {
-        const std::size_t after = at + close.size();
-        if (after < text.size() && (IsAsciiLetter(text[after]) || IsAsciiDigit(text[after])))
-            continue;
-        const std::size_t gt = text.find('>', after);
-        return gt == std::string_view::npos ? text.size() : gt + 1;
-    }
-    return text.size();
-}
-
-} // namespace
-
-std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages, bool keepLinks, bool keepTables)
-{
-    constexpr std::size_t npos = std::string::npos;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t lt = text.find('<', i);
-        if (lt == npos) {
-            out.append(text, i);
-            break;
-        }
-        out.append(text, i, lt - i);
-        i = lt + 1;
-        if (text.compare(lt, 4, "<!--") == 0) {
-            const std::size_t end = text.find("-->", lt + 4);
-            i = end == npos ? text.size() : end + 3;
-            continue;
-        }
-        const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
-        const std::size_t nameStart = lt + 1 + (closing ? 1 : 0);
-        const bool markup = nameStart < text.size() && (IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
-                                                        text[nameStart] == '?' || (closing && text[nameStart] == '>'));
-        if (!markup) {
-            // A "<" that opens no tag is text, written so that it cannot open one with what
-            // follows once the next tag or element is gone.
-            out += "&lt;";
-            continue;
-        }
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (IsAsciiLetter(text[nameEnd]) || IsAsciiDigit(text[nameEnd])))
-            ++nameEnd;
-        const std::string name = platform::AsciiLower(std::string_view(text).substr(nameStart, nameEnd - nameStart));
-        const std::size_t gt = text.find('>', nameEnd);
-        const std::size_t tagEnd = gt == npos ? text.size() : gt + 1;
-        if (!closing && (name == "script" || name == "style")) {
-            i = ElementEnd(text, name, tagEnd);
-            continue;
-        }
-        i = tagEnd;
-        if (!keepFormatting || !IsKeptTag(name, keepImages, keepLinks, keepTables))
-            continue;
-        const std::string_view tag = std::string_view(text).substr(lt, tagEnd - lt);
-        out += closing ? "</" : "<";
-        out += name;
-        if (!closing && name == "img")
-            out += QuotedAttribute(tag, "src");
-        if (!closing && name == "a")
-            out += QuotedAttribute(tag, "href", "http"); // only absolute links keep their target
-        out += '>';
-    }
-    text = std::string();
-    return NormalizeLineBreaks(std::move(out));
-}
-
-namespace {
-
 // The chain on the text that the first NormalizeLineBreaks gave.
 std::string CleanLaidOut(std::string text, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                          bool keepTables, std::uint64_t stepWork)
 {
     const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
-    const bool complete = RunChain(
-        text, f, [&](ChainStep s) { return RemovePasses(text, s, f.step, stepWork); },
-        [&](std::string_view from, std::string_view to) { return RenameLinkTagsWithin(text, from, to, stepWork); });
-    if (!complete)
+    if (!RunChain(text, f, stepWork))
         return SafeCleanHtml(std::move(text), keepFormatting, keepImages, keepLinks, keepTables);
     return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace
-
-std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                            bool keepTables, std::uint64_t stepWork)
-{
-    return CleanLaidOut(NormalizeLineBreaks(std::move(html)), keepFormatting, removeScripts, keepImages, keepLinks,
-                        keepTables, stepWork);
-}
 
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables)
@@ -235,23 +97,6 @@ std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScr
     // Laid out straight from the caller's text: no copy of it first.
     return CleanLaidOut(NormalizeLineBreaks(html), keepFormatting, removeScripts, keepImages, keepLinks, keepTables,
                         StepWork(html.size()));
-}
-
-std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                           bool keepTables)
-{
-    const ChainFlags f{keepFormatting, removeScripts, {keepImages, keepLinks, keepTables}};
-    std::string text = NormalizeLineBreaks(std::move(html));
-    RunChain(
-        text, f,
-        [&](ChainStep s) {
-            text = ReplaceRegex(std::move(text), PlainPattern(s, f.step), "");
-            return true;
-        },
-        [&](std::string_view from, std::string_view to) {
-            return RenameLinkTagsWithin(text, from, to, static_cast<std::uint64_t>(-1), true);
-        });
-    return NormalizeLineBreaks(std::move(text));
 }
 
 } // namespace extract

@@ -6,8 +6,8 @@
 // Every pattern step finds exactly what PCRE2's plain search of its pattern finds, by the
 // linear searches of extract/chain_patterns.h. Each step may read StepWork(text size) bytes:
 // far more than any page needs. Should a step ever read more, the last guard gives the
-// text so far the safe cleaning below instead: no script or style content and no tag
-// outside the kept ones.
+// text so far the safe cleaning of extract/safe_clean_html.h instead: no script or style
+// content and no tag outside the kept ones.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,21 +19,5 @@ std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScr
 // The same on a text the caller hands over (a page is then held twice at most).
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables);
-
-// The same with `stepWork` bytes of reading allowed to each step, for the tests of the guard.
-std::string CleanHtmlWithin(std::string html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
-                            bool keepTables, std::uint64_t stepWork);
-
-// Every pattern step searched by PCRE2's plain search of its pattern (every start position,
-// only PCRE2's own limits per attempt), for comparing in benchmarks; never for outside input.
-std::string CleanHtmlPlain(std::string html, bool keepFormatting, bool removeScripts, bool keepImages,
-                           bool keepLinks, bool keepTables);
-
-// The last guard's cleaning: script and style elements (any letter case) and comments go
-// with their content, up to their end or the end of the text; of the other tags only the
-// kept formatting tags stay, without attributes but an image's src and a link's absolute
-// href, and only when keepFormatting is on; a "<" that opens no tag becomes "&lt;", so that no
-// tag forms across what was taken out. Then NormalizeLineBreaks.
-std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages, bool keepLinks, bool keepTables);
 
 } // namespace extract

@@ -3,6 +3,8 @@
 // blank or a quote, which a scan for the first character meets every few bytes of a page;
 // scanning for the marker's least common character instead (by a rough ranking of how often
 // characters occur in HTML and prose) skips most of the page with memchr.
+#include "platform/ascii.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -14,7 +16,7 @@ namespace detail {
 constexpr int Commonness(unsigned char c)
 {
     constexpr std::string_view kByFrequency = " etaoinsrhldcu\"=<>/pmfgwyb.,-vk:_;#0123456789";
-    const std::size_t at = kByFrequency.find(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    const std::size_t at = kByFrequency.find(platform::LowerAscii(static_cast<char>(c)));
     return at == std::string_view::npos ? 0 : static_cast<int>(kByFrequency.size() - at);
 }
 

@@ -1,6 +1,7 @@
 #include "extract/line_breaks.h"
 
 #include "extract/find_text.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -22,15 +23,13 @@ constexpr std::array<std::string_view, 26> kBlock = {
     "<ol>",  "<li>",  "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>",    "</p>",
     "</header>", "</ul>", "</ol>", "</li>", "<br>", "<br >", "<br/>", "<br />"};
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // `tag` is lower case; the text matches it when its ASCII letters agree regardless of case.
 bool MatchesNoCase(std::string_view text, std::size_t at, std::string_view tag)
 {
     if (text.size() - at < tag.size())
         return false;
     for (std::size_t k = 0; k < tag.size(); ++k)
-        if (Lower(text[at + k]) != tag[k])
+        if (platform::LowerAscii(text[at + k]) != tag[k])
             return false;
     return true;
 }
@@ -56,7 +55,7 @@ int TagAt(std::string_view text, std::size_t at, const std::array<std::string_vi
 {
     if (at + 1 >= text.size() || text[at] != '<')
         return -1;
-    const char second = Lower(text[at + 1]);
+    const char second = platform::LowerAscii(text[at + 1]);
     for (std::size_t k = 0; k < N; ++k)
         if (list[k][1] == second && MatchesNoCase(text, at, list[k]))
             return static_cast<int>(k);

@@ -10,7 +10,6 @@ namespace extract {
 std::string NormalizeLineBreaks(std::string_view text);
 // The same on a text the caller hands over, which is freed as soon as it has been read.
 std::string NormalizeLineBreaks(std::string&& text);
-inline std::string NormalizeLineBreaks(const char* text) { return NormalizeLineBreaks(std::string_view(text)); }
 
 // The room beyond its size that a text handed to NormalizeLineBreaks needs to be laid out in
 // its own buffer, without a copy.

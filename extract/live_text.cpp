@@ -1,5 +1,7 @@
 #include "extract/live_text.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,11 +41,6 @@ std::size_t Search(std::string_view text, std::string_view what)
 }
 
 } // namespace
-
-bool IsWordByte(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 std::size_t LiveText::FirstHoleEndingAfter(std::size_t i) const
 {
@@ -230,9 +227,7 @@ std::size_t LiveText::MatchNoCase(std::size_t i, std::string_view what) const
         ++work;
         if (j >= End())
             return npos;
-        unsigned char c = At(j);
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<unsigned char>(c - 'A' + 'a');
+        const auto c = static_cast<unsigned char>(platform::LowerAscii(static_cast<char>(At(j))));
         if (c == static_cast<unsigned char>(w)) {
             j = Next(j);
             continue;

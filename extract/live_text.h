@@ -48,9 +48,6 @@ struct ByteSet {
 
 // The blanks of \s: space, TAB, LF, VT, FF, CR.
 inline constexpr ByteSet kBlanks{" \t\n\v\f\r"};
-inline const ByteSet& Blanks() { return kBlanks; }
-// ASCII letters, digits and "_".
-bool IsWordByte(unsigned char c);
 
 class LiveText {
 public:

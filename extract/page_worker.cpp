@@ -9,11 +9,10 @@
 #include "extract/image_download.h"
 #include "extract/line_breaks.h"
 #include "extract/long_file_name.h"
-#include "extract/regex_replace.h"
+#include "extract/safe_clean_html.h"
 #include "extract/text_helpers.h"
 #include "extract/wordpress.h"
 #include "platform/files.h"
-#include "platform/regex.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -28,15 +27,11 @@ constexpr std::string_view StartPageName = "$_PaginaInicial.html";
 constexpr std::string_view ListEnd = "[FINIMAGENES]";
 constexpr int UntitledMessage = 26;
 
-// The page's script and style elements removed in place; by PCRE2's plain search for the
-// benchmarks' comparison.
-void RemoveScriptsAndStyles(std::string& page, ChainSearch search)
+// The page's script and style elements removed in place.
+void RemoveScriptsAndStyles(std::string& page)
 {
     for (const ChainStep step : {ChainStep::WorkerScripts, ChainStep::WorkerStyles}) {
-        if (search == ChainSearch::Plain) {
-            const StepPattern p = PatternOf(step);
-            page = ReplaceRegex(std::move(page), platform::Regex(p.text, p.options), "");
-        } else if (!RemovePasses(page, step, {}, StepWork(page.size()))) {
+        if (!RemovePasses(page, step, {}, StepWork(page.size()))) {
             // The last guard: every element from its opening to its closing tag or the text's end.
             page = SafeCleanHtml(std::move(page), true, true, true, true);
         }
@@ -92,21 +87,31 @@ void CountDocument(const PageWorkerSlot& slot, const Images& images, std::int64_
     row.numPalabras = core::CrawlJob.MinWords > 0 ? words : 0;
 }
 
+// The words of a cleaned document's tag-free text, less one per space in the title, never below 0.
+std::int64_t DocumentWords(std::string document, std::string_view title)
+{
+    const std::string plain = CleanHtml(std::move(document), false, true, false, false, false);
+    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
+    return std::max<std::int64_t>(words, 0);
+}
+
 // Everything between reading the page and the final wait; returns early, quietly, whenever
 // the page yields no document.
 void WriteDocument(PageWorkerSlot& slot)
 {
-    DocumentText page = ComposeDocument(slot.PageText, core::CrawlJob.BlogType, core::Message(UntitledMessage));
+    const PageSource source{slot.PageText, core::CrawlJob.BlogType, core::Message(UntitledMessage)};
+    DocumentText page = ComposeDocument(source);
     if (!page.yieldsDocument)
         return;
     const std::string name = DocumentName(slot.Url);
     if (core::CrawlJob.ExportExcel == 0)
         return;
 
+    const std::int64_t minWords = core::CrawlJob.MinWords;
     std::string document = std::move(page.text);
-    const std::int64_t words = CleanDocument(document, page.title, core::CrawlJob.SaveImages != 0,
-                                             core::CrawlJob.KeepUrls != 0, core::CrawlJob.MinWords > 0);
-    if (core::CrawlJob.MinWords > 0 && words < core::CrawlJob.MinWords)
+    const std::int64_t words = CleanDocument(document, page.title, source, core::CrawlJob.SaveImages != 0,
+                                             core::CrawlJob.KeepUrls != 0, minWords);
+    if (minWords > 0 && words < minWords)
         return;
 
     DocumentFile file;
@@ -126,17 +131,20 @@ void WriteDocument(PageWorkerSlot& slot)
 
 } // namespace
 
-DocumentText ComposeDocument(std::string_view pageText, std::string_view blogType, std::string_view untitled,
-                             ChainSearch search)
+DocumentText ComposeDocument(const PageSource& source)
+{
+    // Room for the heading in front and for both line-break layouts of the cleaning (before its
+    // first step and after its last), so that none of them copies the page again.
+    std::string page;
+    page.reserve(source.text.size() + 256 + 2 * LineBreakRoom(source.text));
+    page.append(source.text);
+    RemoveScriptsAndStyles(page);
+    return ComposeScriptlessDocument(std::move(page), source.blogType, source.untitled);
+}
+
+DocumentText ComposeScriptlessDocument(std::string page, std::string_view blogType, std::string_view untitled)
 {
     DocumentText result;
-    // Room for the heading in front and for the cleaning's line-break layout, so that neither
-    // copies the page again.
-    std::string page;
-    const std::size_t pageRoom = LineBreakRoom(pageText);
-    page.reserve(pageText.size() + 256 + pageRoom);
-    page.append(pageText);
-    RemoveScriptsAndStyles(page, search);
     TakeTitleAndArticle(page, blogType, result);
     if (!result.yieldsDocument)
         return result;
@@ -145,7 +153,7 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
     const std::string heading = "<h1>" + result.title + "</h1>\r\n\r\n";
     // A title longer than the room costs one copy of the page, to the size the cleaning needs
     // (the insert alone would double the buffer and leave the layout no room).
-    const std::size_t needed = page.size() + heading.size() + LineBreakRoom(heading) + pageRoom;
+    const std::size_t needed = page.size() + heading.size() + 2 * (LineBreakRoom(heading) + LineBreakRoom(page));
     if (page.capacity() < needed)
         page.reserve(needed);
     page.insert(0, heading);
@@ -153,19 +161,21 @@ DocumentText ComposeDocument(std::string_view pageText, std::string_view blogTyp
     return result;
 }
 
-std::int64_t CleanDocument(std::string& document, std::string_view title, bool keepImages, bool keepLinks,
-                           bool countWords, ChainSearch search)
+std::int64_t CleanDocument(std::string& document, std::string_view title, const PageSource& source, bool keepImages,
+                           bool keepLinks, std::int64_t minWords)
 {
-    document = search == ChainSearch::Plain ? CleanHtmlPlain(std::move(document), true, true, keepImages, keepLinks, false)
-                                            : CleanHtml(std::move(document), true, true, keepImages, keepLinks, false);
-    document.shrink_to_fit(); // the room the cleaning needed is not kept while the words are counted
-    if (!countWords)
+    document = CleanHtml(std::move(document), true, true, keepImages, keepLinks, false);
+    if (minWords <= 0)
         return 0;
-    // The words of the tag-free text, less one per space in the title, never below 0.
-    const std::string plain = search == ChainSearch::Plain ? CleanHtmlPlain(document, false, true, false, false, false)
-                                                           : CleanHtml(document, false, true, false, false, false);
-    const std::int64_t words = CountWords(plain, "w") - std::count(title.begin(), title.end(), ' ');
-    return std::max<std::int64_t>(words, 0);
+    if (document.size() < kCountInPlaceFrom)
+        return DocumentWords(document, title);
+    // Counted in its own buffer, then made again when it is kept.
+    const std::int64_t words = DocumentWords(std::move(document), title);
+    if (words >= minWords) {
+        document = ComposeDocument(source).text;
+        document = CleanHtml(std::move(document), true, true, keepImages, keepLinks, false);
+    }
+    return words;
 }
 
 std::optional<std::string> ReadPageFile(const std::string& path)

@@ -16,25 +16,36 @@ namespace extract {
 // CrawlJob's Saved, Images and Results under CrawlJobLock.
 void ProcessPage(PageWorkerSlot& slot);
 
-// How the chain searches its patterns: by their exact linear searches, or by PCRE2's plain
-// search for the benchmarks' comparison (never for outside input).
-enum class ChainSearch { Exact, Plain };
-
 struct DocumentText {
     bool yieldsDocument = false; // false: the page yields no document
     std::string title;
     std::string text; // "<h1>", the title, "</h1>", two CR LF and the article
 };
 
+// What a document is composed from.
+struct PageSource {
+    std::string_view text; // the page as read
+    std::string_view blogType;
+    std::string_view untitled; // the title of a page that gives none
+};
+
 // The worker's text path up to the document: the page's script and style elements removed,
 // title and article taken by the blog type, `untitled` as the title when there is none.
-DocumentText ComposeDocument(std::string_view pageText, std::string_view blogType, std::string_view untitled,
-                             ChainSearch search = ChainSearch::Exact);
+DocumentText ComposeDocument(const PageSource& source);
+// The same from a page whose script and style elements are gone.
+DocumentText ComposeScriptlessDocument(std::string page, std::string_view blogType, std::string_view untitled);
 
-// The document cleaned down to the kept tags in place; with `countWords`, returns the words of
-// its tag-free text less one per space in the title (never below 0), else 0.
-std::int64_t CleanDocument(std::string& document, std::string_view title, bool keepImages, bool keepLinks,
-                           bool countWords, ChainSearch search = ChainSearch::Exact);
+// A document of this size or more is counted in its own buffer and composed and cleaned once
+// more afterwards: the worker then holds the page as read and one copy of its document, not a
+// third for the count.
+inline constexpr std::size_t kCountInPlaceFrom = std::size_t{4} << 20;
+
+// The composed document (from `source`) cleaned down to the kept tags in place. With minWords
+// above 0, returns its words: those of its tag-free text, less one per space in the title,
+// never below 0; when they fall short of minWords the document is not needed and may be left
+// empty. Returns 0 when minWords is 0.
+std::int64_t CleanDocument(std::string& document, std::string_view title, const PageSource& source, bool keepImages,
+                           bool keepLinks, std::int64_t minWords);
 
 // The page file's text as a worker reads it: valid UTF-8 (invalid bytes become U+FFFD), a
 // leading byte-order mark dropped, every CR and LF removed. Nothing when it cannot be opened or

@@ -13,6 +13,7 @@ struct WordPressArticle {
 };
 
 // `page` has no line breaks and no script or style elements (the page worker removed them).
+// The page worker uses TakeWordPressArticle, its in-place twin.
 WordPressArticle ExtractWordPressArticle(std::string_view page);
 // The same on a page the caller hands over: false when it yields no document, else `page` is
 // cut down to the body in place and `title` receives the title.

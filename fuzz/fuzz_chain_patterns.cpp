@@ -5,7 +5,7 @@
 #include "extract/chain_patterns.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
-#include "tests/extract/reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto step = static_cast<extract::ChainStep>(data[0] % kSteps);
     const extract::StepFlags flags{bool(data[0] & 0x20), bool(data[0] & 0x40), bool(data[0] & 0x80)};
     const std::string text = platform::RepairUtf8(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-    const extract::StepPattern p = extract::PatternOf(step, flags);
-    const platform::Regex plain(p.text, p.options);
+    const platform::Regex& plain = reference::PlainPattern(step, flags);
 
     if (step == extract::ChainStep::LinkA || step == extract::ChainStep::LinkZ) {
         bool failed = false;

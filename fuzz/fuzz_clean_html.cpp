@@ -2,7 +2,7 @@
 // also compares the result with the literal form of the chain's repeat loops.
 #include "extract/clean_html.h"
 #include "platform/utf8.h"
-#include "tests/extract/reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // NormalizeLineBreaks against the literal form of its repeat loops.
 #include "extract/line_breaks.h"
 #include "platform/utf8.h"
-#include "tests/extract/reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <cstdint>
 #include <cstdlib>

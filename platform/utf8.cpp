@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -68,9 +70,6 @@ std::size_t AsciiRun(std::string_view s, std::size_t i) {
         ++i;
     return i - start;
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // Every occurrence found by `find` (from a position) replaced by `with`, scanning on behind it.
 template <typename Find>
@@ -292,19 +291,10 @@ std::int64_t IntegerValue(std::string_view text) {
     // Unsigned arithmetic: a value too large for 64 bits wraps instead of overflowing.
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base)
             break;
-        if (digit >= base)
-            break;
-        value = value * base + digit;
+        value = value * base + static_cast<unsigned>(digit);
     }
     if (negative)
         value = 0 - value;

@@ -1,10 +1,8 @@
 // The exact searches of the chain's patterns against PCRE2's plain search: the matches of one
 // pass, and the text after all passes, on markup built from the shapes each pattern reacts to.
 #include "extract/chain_patterns.h"
-#include "extract/regex_replace.h"
 
-#include "platform/regex.h"
-#include "reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -87,19 +85,6 @@ std::vector<extract::Span> ExactMatches(std::string text, ChainStep step, StepFl
     return out;
 }
 
-// Nothing when PCRE2 gave up on an attempt (its own limits, on the backtracking of the tag
-// pattern): there is then nothing to compare with.
-std::optional<std::vector<extract::Span>> PlainMatches(const std::string& text, const platform::Regex& re)
-{
-    bool failed = true;
-    std::vector<extract::Span> out;
-    for (const platform::RegexMatch& m : platform::RegexFindAll(re, text, &failed))
-        out.push_back({m.start(), m.end()});
-    if (failed)
-        return std::nullopt;
-    return out;
-}
-
 std::string Removed(std::string text, ChainStep step, StepFlags flags)
 {
     EXPECT_TRUE(extract::RemovePasses(text, step, flags, extract::StepWork(text.size())));
@@ -122,13 +107,13 @@ TEST(ChainPatterns, OnePassFindsWhatThePlainSearchFinds)
     cases.push_back({ChainStep::LinkA, {}});
     cases.push_back({ChainStep::LinkZ, {}});
     for (const StepCase& c : cases) {
-        const extract::StepPattern p = extract::PatternOf(c.step, c.flags);
-        const platform::Regex plain(p.text, p.options);
+        const reference::StepPattern p = reference::PatternOf(c.step, c.flags);
+        const platform::Regex& plain = reference::PlainPattern(c.step, c.flags);
         ASSERT_TRUE(plain.Valid()) << p.text;
         int compared = 0;
         for (int round = 0; round < 3000; ++round) {
             const std::string text = RandomMarkup(rng, 24);
-            const auto want = PlainMatches(text, plain);
+            const auto want = reference::PlainMatches(text, plain);
             if (!want)
                 continue;
             ++compared;
@@ -144,8 +129,8 @@ TEST(ChainPatterns, AllPassesEndWhereThePlainLoopEnds)
 {
     std::mt19937 rng(SeedForTests(23));
     for (const StepCase& c : RemovalSteps()) {
-        const extract::StepPattern p = extract::PatternOf(c.step, c.flags);
-        const platform::Regex plain(p.text, p.options);
+        const reference::StepPattern p = reference::PatternOf(c.step, c.flags);
+        const platform::Regex& plain = reference::PlainPattern(c.step, c.flags);
         int compared = 0;
         for (int round = 0; round < 3000; ++round) {
             std::string text = RandomMarkup(rng, 16);
@@ -192,8 +177,8 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
         {ChainStep::AnyTag, "<", "<x>", "y>"},
     };
     for (const Nest& n : nests) {
-        const extract::StepPattern p = extract::PatternOf(n.step);
-        const platform::Regex plain(p.text, p.options);
+        const reference::StepPattern p = reference::PatternOf(n.step);
+        const platform::Regex& plain = reference::PlainPattern(n.step);
         for (const int depth : {1, 2, 3, 50, 400}) {
             std::string nest = n.core;
             for (int i = 0; i < depth; ++i)
@@ -201,6 +186,22 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
             for (const std::string& text : {nest + nest, "pad " + nest + std::string(300, 'x') + nest + " end",
                                             nest + "<p>" + nest + "</p>" + nest})
                 ASSERT_EQ(Removed(text, n.step, {}), reference::PlainRemovalLoop(text, plain)) << p.text << " depth " << depth;
+        }
+    }
+}
+
+// The page worker's script and style steps remove what the plain replace loop removes.
+TEST(ChainPatterns, WorkerStepsOnScriptAndStyleMarkup)
+{
+    const char* pieces[] = {"<script>", "<script type=x>", "</script>", "<scripts>", "<style>", "</style>", "<",
+                            "</scr", "x", " ", "<p>", "</p>", "<script", "<style\n>", "é"};
+    reference::RandomMarkup random(pieces, 30, 3);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string html = random.Next();
+        for (const extract::ChainStep step : {ChainStep::WorkerScripts, ChainStep::WorkerStyles}) {
+            std::string got = html;
+            ASSERT_TRUE(extract::RemovePasses(got, step, {}, extract::StepWork(got.size())));
+            ASSERT_EQ(got, reference::PlainRemovalLoop(html, reference::PlainPattern(step))) << html;
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "extract/clean_html.h"
-#include "extract/regex_replace.h"
+#include "extract/line_breaks.h"
+#include "extract/link_renaming.h"
+#include "extract/replace_regex.h"
+#include "extract/safe_clean_html.h"
 #include "extract/text_helpers.h"
 
 #include "platform/regex.h"
 #include "platform/utf8.h"
-#include "reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +166,7 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
                             "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
                             "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
                             "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\"",
-                            // Shapes that leave a search many hopeless start positions.
+                            // Shapes that the bounded searches skip over.
                             "<<<", "=\"", "='", "<!--", "--", "-->", "<script>", "<script", "</script>", "<STYLE>",
                             "<style>", "</style>", "     ", "<span ", "<a ", "<p></p>", "<!DOCTYPE", "<head>", "/head>",
                             "=a=a"};
@@ -178,16 +181,37 @@ TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
     }
 }
 
-// Nested and repeated links, renamed in one pass, against the literal rule.
+// Nested markup needs one pass per level, however deep.
+TEST(ReplaceRegex, DeeplyNestedTextGoesWhole)
+{
+    const std::string emptyElement = R"(<[^/>]+>[ \n\r\t]*</[^>]+>)";
+    auto nested = [](int depth) {
+        std::string once;
+        for (int i = 0; i < depth; ++i)
+            once += "<b>";
+        for (int i = 0; i < depth; ++i)
+            once += "</b>";
+        return once + once;
+    };
+    const std::string padding(100'000, 'x');
+    for (const int depth : {20, 200})
+        EXPECT_EQ(ReplaceRegex(padding + nested(depth), emptyElement, "", kStep), padding) << depth;
+}
+
+// Nested and repeated links, renamed in one pass, against the literal rule; also under names
+// the chain does not use (found by a regular expression, some of another length).
 TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
 {
     const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
-                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n"};
+                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n",
+                            "<link href=6>", "</link>", "</zz>", "<q href=7>", "</q>"};
+    const std::pair<const char*, const char*> names[] = {{"a", "z"}, {"z", "a"}, {"a", "zz"}, {"link", "q"}, {"q", "a"}};
     reference::RandomMarkup random(pieces, 30, 11);
     for (int round = 0; round < 20000; ++round) {
         const std::string html = random.Next();
-        ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
-        ASSERT_EQ(RenameLinkTags(html, "z", "a"), reference::RenameLinkTags(html, "z", "a")) << html;
+        for (const auto& [from, to] : names)
+            ASSERT_EQ(RenameLinkTags(html, from, to), reference::RenameLinkTags(html, from, to))
+                << from << " to " << to << ": " << html;
     }
 }
 
@@ -264,7 +288,7 @@ TEST(CleanHtml, LargeUnclosedMarkupLosesItsTagsLikeSmall)
     }
 }
 
-// The last guard, forced: a document still without script or style content, without a tag
+// The last guard's cleaning: a document still without script or style content, without a tag
 // outside the kept ones and their attributes, and a word count from text without tags.
 TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
 {
@@ -274,7 +298,7 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
         "onclick=\"secret2()\">link</a><img src=\"i.png\" onerror=\"secret3()\"><SCRIPT type=x>secret4()</SCRIPT>"
         "<!-- secret5 --><div><iframe src=\"x\"></iframe></div><Style>secret6</STYLE></p><script>secret7(";
     for (const bool formatting : {true, false}) {
-        const std::string got = extract::CleanHtmlWithin(html, formatting, true, true, true, false, 0);
+        const std::string got = extract::SafeCleanHtml(extract::NormalizeLineBreaks(html), formatting, true, true, false);
         EXPECT_EQ(got.find("secret"), std::string::npos) << got;
         EXPECT_EQ(got.find("color"), std::string::npos) << got;
         for (std::size_t lt = got.find('<'); lt != std::string::npos; lt = got.find('<', lt + 1)) {
@@ -305,7 +329,7 @@ TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
     for (const auto& [page, banned] : pages)
         for (const bool formatting : {true, false}) {
             const std::string got =
-                platform::AsciiLower(extract::CleanHtmlWithin(page, formatting, true, true, true, false, 0));
+                platform::AsciiLower(extract::SafeCleanHtml(extract::NormalizeLineBreaks(std::string_view(page)), formatting, true, true, false));
             EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
             for (const char* tag : {"<script", "<style", "<img", "<iframe"})
                 EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;

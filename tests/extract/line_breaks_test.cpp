@@ -1,7 +1,7 @@
 #include "extract/line_breaks.h"
 
 #include "platform/utf8.h"
-#include "reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Row {
 
 TEST(NormalizeLineBreaks, WorkedExample)
 {
-    EXPECT_EQ(NormalizeLineBreaks("<h1>Title</h1>\r\n\r\n<P>One</P><p>Two<br>three \r\nfour</p><ul>\n<li>A</li><LI>B</LI></ul><p class=\"x\">Five</p>"),
+    EXPECT_EQ(NormalizeLineBreaks(std::string_view("<h1>Title</h1>\r\n\r\n<P>One</P><p>Two<br>three \r\nfour</p><ul>\n<li>A</li><LI>B</LI></ul><p class=\"x\">Five</p>")),
               "<h1>Title</h1>\n<p>One</p>\n<p>Two<br>\nthree\nfour</p>\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n<p class=\"x\">Five</p>\n");
 }
 

@@ -4,19 +4,22 @@
 
 #include "core/crawl_job.h"
 #include "core/language.h"
+#include "extract/clean_html.h"
 #include "extract/document_file.h"
 #include "extract/long_file_name.h"
+#include "extract/text_helpers.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
-#include "tests/extract/reference_chain.h"
+#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -363,6 +366,45 @@ TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
     Process("http://blog.example/few/", "<p>just a few words here</p>" + reference::Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
     ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
     EXPECT_EQ(core::CrawlJob.Results[0].numPalabras, 7);
+}
+
+// A document too large to be copied for its word count is counted in its own buffer and made
+// again from the page: the same words and the same document as a small one, whatever the blog
+// type, the flags or whether the minimum is met.
+TEST(CleanDocument, ALargeDocumentIsCountedAndMadeLikeASmallOne)
+{
+    std::string body;
+    for (int i = 0; body.size() < 3 * extract::kCountInPlaceFrom / 2; ++i)
+        body += "<p class=\"c\">Paragraph " + std::to_string(i) + " has words enough to keep the document large, many " +
+                "more words than markup, and <a href=\"https://h.example/" + std::to_string(i) +
+                "\" target=\"_blank\">a link</a><img src=\"/i.png\"></p>";
+    const std::string small = WordPressPage("<p>Few words only.</p>"), large = WordPressPage(body);
+    struct Row {
+        const std::string& page;
+        const char* type;
+        bool images, links;
+    };
+    const Row rows[] = {{small, "WP", false, true}, {small, "WP", true, false},      {small, "Blogger", false, true},
+                        {small, "Blogger", true, false}, {large, "WP", false, true}, {large, "Blogger", true, false}};
+    for (const Row& r : rows) {
+        const extract::PageSource source{r.page, r.type, "WITHOUT TITLE"};
+        const extract::DocumentText composed = extract::ComposeDocument(source);
+        ASSERT_TRUE(composed.yieldsDocument);
+        const std::string expected = extract::CleanHtml(composed.text, true, true, r.images, r.links, false);
+        const std::int64_t words = std::max<std::int64_t>(
+            extract::CountWords(extract::CleanHtml(expected, false, true, false, false, false), "w") -
+                std::count(composed.title.begin(), composed.title.end(), ' '),
+            0);
+        for (const std::int64_t minWords : {words, words + 1}) {
+            std::string document = composed.text;
+            EXPECT_EQ(extract::CleanDocument(document, composed.title, source, r.images, r.links, minWords), words)
+                << r.type << " " << r.page.size();
+            // Compared without printing: megabytes.
+            if (minWords == words) {
+                EXPECT_TRUE(document == expected) << r.type << " " << r.page.size();
+            }
+        }
+    }
 }
 
 TEST_F(PageWorkerTest, TenWorkersAtOnceGiveTenWholeResultRows)
