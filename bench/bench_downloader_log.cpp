@@ -51,12 +51,23 @@ std::string UrlThenQuotedRun(std::size_t n)
 {
     return Request("http://myblog/x\"" + Run("a", n)) + Sent + Length + Saved("/s/x");
 }
+// A request line whose URL does not match, then a status text of prefixes that start none.
+std::string UrlFailedPrefixes(std::size_t n)
+{
+    return Request("www.") + "HTTP request sent, awaiting response... 200 " + Run("http:// www.-( ", n) + "\n" +
+           Length + Saved("/s/x");
+}
 // A redirection to a long URL: the Location line, then the request line of the same URL.
 std::string LocationLong(std::size_t n)
 {
     const std::string url = "http://myblog/" + Run("a", n / 2);
     return Request("http://myblog/old") + "HTTP request sent, awaiting response... 301 Moved Permanently\n" +
            "Location: " + url + " [following]\n" + Request(url) + Sent + Length + Saved("/s/x");
+}
+// "Length" and an opening bracket, again and again, never closed.
+std::string TypeOpenBrackets(std::size_t n)
+{
+    return Request("http://myblog/") + Sent + Run("Length [x", n) + "\n" + Saved("/s/x");
 }
 // A long content type.
 std::string TypeLong(std::size_t n) { return Request("http://myblog/") + Sent + "Length: 5 [" + Run("x", n) + "]\n" + Saved("/s/x"); }
@@ -76,6 +87,11 @@ std::string FileLong(std::size_t n) { return Request("http://myblog/") + Sent + 
 std::string FileEscapedQuotes(std::size_t n)
 {
     return Request("http://myblog/") + Sent + Length + Saved("/s/" + Run("\\'", n));
+}
+// A path made of the dash and quote that open an attempt of the saved-file pattern.
+std::string FileManyOpenings(std::size_t n)
+{
+    return Request("http://myblog/") + Sent + Length + Saved("/s/" + Run(" - '", n));
 }
 // Many completion lines that save nothing.
 std::string FileManyCompletionLines(std::size_t n)
@@ -128,12 +144,15 @@ SHAPE(url_long, UrlLong);
 SHAPE(url_unending, UrlUnending);
 SHAPE(url_open_parenthesis, UrlOpenParenthesis);
 SHAPE(url_then_quoted_run, UrlThenQuotedRun);
+SHAPE(url_failed_prefixes, UrlFailedPrefixes);
 SHAPE(location_long, LocationLong);
 SHAPE(type_long, TypeLong);
 SHAPE(type_many_lengths, TypeManyLengths);
 SHAPE(type_empty_brackets, TypeEmptyBrackets);
+SHAPE(type_open_brackets, TypeOpenBrackets);
 SHAPE(file_long, FileLong);
 SHAPE(file_escaped_quotes, FileEscapedQuotes);
+SHAPE(file_many_openings, FileManyOpenings);
 SHAPE(file_many_completion_lines, FileManyCompletionLines);
 SHAPE(many_lines, ManyLines);
 SHAPE(many_records, ManyRecords);
