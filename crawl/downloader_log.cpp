@@ -1,6 +1,7 @@
 #include "crawl/downloader_log.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace crawl {
@@ -65,9 +66,13 @@ std::string Trimmed(std::string_view text)
     return std::string(platform::TrimSpaces(text));
 }
 
-// Drops the first n bytes of the pending log, and the line starts among them.
+// Drops the first n bytes of the pending log, and the line starts among them; what was settled
+// about the page at its front goes with them.
 void DropFront(DownloaderLogParser& parser, std::size_t n)
 {
+    if (n == 0)
+        return;
+    parser.Scan = {};
     parser.Pending.erase(0, n);
     std::vector<std::size_t>& starts = parser.LineStarts;
     starts.erase(starts.begin(), std::lower_bound(starts.begin(), starts.end(), n));
@@ -101,44 +106,236 @@ void KeepTail(DownloaderLogParser& parser)
     DropFront(parser, cut);
 }
 
-// Where the line that begins at `start` ends: at the next line's start, or at `limit`.
-std::size_t LineEnd(const std::vector<std::size_t>& starts, std::size_t start, std::size_t limit)
+bool IsRequestLineAt(std::string_view text, std::size_t at)
 {
-    const auto next = std::upper_bound(starts.begin(), starts.end(), start);
-    return next == starts.end() ? limit : std::min(*next, limit);
+    return MatchesShape(text, at, RequestShape) && StartsWithUrlPrefix(text.substr(at + RequestShape.size()));
 }
 
-// The content type of the page: from its first line that begins with "Length" on.
-std::string FindPageType(const DownloaderLogParser& parser, std::string_view page)
+// The next request line after the page's own, where the page ends; npos while there is none.
+// A request line that a later read completes may end the page before text that the scans
+// below have already looked at: the text from its start (a date, a time, the beginning of a
+// URL's scheme) holds no URL, bracket, "Length" or completion line, so they learned nothing
+// there.
+std::size_t FindNextRequestLine(DownloaderLogParser& parser)
 {
-    for (const std::size_t start : parser.LineStarts) {
-        if (start >= page.size())
-            break;
-        if (platform::StartsWithNoCase(page.substr(start), "Length"))
-            return FindContentType(page.substr(start));
+    // A line start with this much text after it is a request line or never will be.
+    constexpr std::size_t decided = RequestShape.size() + std::string_view("https://").size();
+    const std::string& text = parser.Pending;
+    const std::vector<std::size_t>& starts = parser.LineStarts;
+    std::size_t again = starts.size();
+    for (std::size_t i = parser.Scan.requestIndex; i < starts.size(); ++i) {
+        if (IsRequestLineAt(text, starts[i]))
+            return starts[i];
+        if (again == starts.size() && starts[i] + decided > text.size())
+            again = i;
     }
-    return {};
+    parser.Scan.requestIndex = again;
+    return std::string::npos;
 }
 
-// The saved file of the page, from its first complete completion line; `consumed` is then the
-// length of the page's log up to and including that line's "' saved [".
-std::string FindPageFile(const DownloaderLogParser& parser, std::string_view page, std::size_t& consumed)
+// No part of UrlPattern matches one of these characters (caselessly or not), so no attempt of
+// it reads past one: the attempts that start before the last of them are settled.
+bool EndsUrlAttempts(char c)
 {
-    if (!SavedFilePattern.Valid())
+    static constexpr auto ends = [] {
+        std::array<bool, 256> table{};
+        for (int u = 0; u <= 0x20; ++u)
+            table[u] = true;
+        for (const char e : std::string_view("\x7F\"'*;<>\\^`{}"))
+            table[static_cast<unsigned char>(e)] = true;
+        return table;
+    }();
+    return ends[static_cast<unsigned char>(c)];
+}
+
+// The first match of UrlPattern in the page, taken once a blank follows it. Each stretch of
+// the page is searched once, when a character that ends every attempt has closed it.
+void FindPageUrl(DownloaderLogParser& parser, std::string_view page)
+{
+    DownloaderPageScan::Url& scan = parser.Scan.url;
+    const std::string& text = parser.Pending;
+    if (scan.start == DownloaderPageScan::npos && !scan.lost) {
+        std::size_t last = page.size();
+        while (last > scan.seen && !EndsUrlAttempts(page[last - 1]))
+            --last;
+        const bool closed = last > scan.seen;
+        scan.seen = std::max(scan.seen, page.size());
+        if (!closed)
+            return;
+        const std::string_view stretch = page.substr(scan.from, last - scan.from);
+        if (const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(UrlPattern, stretch)) {
+            scan.start = scan.from + m->start();
+            scan.end = scan.from + m->end();
+        } else {
+            // No match, or an attempt that PCRE2 gave up on: every later search of the page
+            // would give up there too.
+            platform::RegexFindAll(UrlPattern, stretch, &scan.lost);
+            scan.from = last;
+            return;
+        }
+    }
+    if (scan.start == DownloaderPageScan::npos)
+        return;
+    const std::size_t blank = text.find_first_of(" \t", std::max(scan.end, scan.blankSeen));
+    if (blank == std::string::npos) {
+        scan.blankSeen = text.size();
+        return;
+    }
+    parser.FoundUrl = Trimmed(std::string_view(text).substr(scan.start, scan.end - scan.start));
+}
+
+// The content type: from the page's first line that begins with "Length" on, the text inside
+// the first "[" that is not closed at once and the first "]" after it. Brackets are looked at
+// once; ContentTypePattern searches the page when they show its match.
+void FindPageType(DownloaderLogParser& parser, std::string_view page)
+{
+    DownloaderPageScan::Type& scan = parser.Scan.type;
+    if (scan.lost)
+        return;
+    const std::vector<std::size_t>& starts = parser.LineStarts;
+    if (scan.line == DownloaderPageScan::npos) {
+        std::size_t unsure = DownloaderPageScan::npos;
+        std::size_t i = scan.index;
+        for (; i < starts.size() && starts[i] < page.size(); ++i) {
+            if (platform::StartsWithNoCase(page.substr(starts[i]), "Length")) {
+                scan.line = starts[i];
+                scan.seen = scan.line + std::string_view("Length").size();
+                break;
+            }
+            if (unsure == DownloaderPageScan::npos && starts[i] + std::string_view("Length").size() > page.size())
+                unsure = i;
+        }
+        scan.index = unsure == DownloaderPageScan::npos ? i : unsure;
+        if (scan.line == DownloaderPageScan::npos)
+            return;
+    }
+    for (; scan.seen < page.size(); ++scan.seen) {
+        const char c = page[scan.seen];
+        if (c == '[' && scan.open == DownloaderPageScan::npos)
+            scan.open = scan.seen;
+        if (c != ']' || scan.open == DownloaderPageScan::npos)
+            continue;
+        if (scan.seen == scan.open + 1) {
+            scan.open = DownloaderPageScan::npos; // "[]" gives no type: the next "[" may
+            continue;
+        }
+        std::string type = Trimmed(FindContentType(page.substr(scan.line, scan.seen + 1 - scan.line)));
+        scan.lost = type.empty(); // a blank type, or a search that PCRE2 gave up on: so it stays
+        parser.FoundType = std::move(type);
+        return;
+    }
+}
+
+bool IsRegexSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+enum class LineVerdict { Holds, Fails, Wait };
+
+enum class Fit { Whole, Short, No };
+
+// Whether the text begins with `word` (lower-case), ASCII letters compared without regard to
+// case; Short when it is a beginning of it.
+Fit FitsCaseless(std::string_view text, std::string_view word)
+{
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (i == text.size())
+            return Fit::Short;
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + ('a' - 'A')) : text[i];
+        if (c != word[i])
+            return Fit::No;
+    }
+    return Fit::Whole;
+}
+
+// The end of SavedFilePattern's "'\ssaved" when it stands at the quote `quote` (caseless, its
+// "s" also U+017F), or npos; `wait` is set when an open line ends before that is known.
+std::size_t SavedWordAfter(std::string_view line, std::size_t quote, bool open, bool& wait)
+{
+    const std::string_view rest = line.substr(quote + 1);
+    if (rest.empty()) {
+        wait = open;
+        return DownloaderPageScan::npos;
+    }
+    if (!IsRegexSpace(rest[0]))
+        return DownloaderPageScan::npos;
+    for (const std::string_view word : {std::string_view("saved"), std::string_view("\xC5\xBF" "aved")}) {
+        const Fit fit = FitsCaseless(rest.substr(1), word);
+        if (fit == Fit::Whole)
+            return quote + 2 + word.size();
+        wait = wait || (open && fit == Fit::Short);
+    }
+    return DownloaderPageScan::npos;
+}
+
+// Whether the first match of SavedFilePattern in one completion line is followed by " [", the
+// line looked at from where the last read stopped. An attempt of the pattern opens with a
+// quote that follows "\s-\s" and closes with the next quote that no backslash escapes (an even
+// run of backslashes before it), which must be followed by "\ssaved"; so the first match closes
+// the first pair of such quotes whose first opens and whose second is followed by that word.
+LineVerdict ScanSavedFileLine(std::string_view line, bool open, DownloaderPageScan::File& scan)
+{
+    for (; scan.seen < line.size(); ++scan.seen) {
+        const char c = line[scan.seen];
+        if (c == '\\') {
+            scan.escaping = !scan.escaping;
+            continue;
+        }
+        const bool closing = c == '\'' && !scan.escaping;
+        scan.escaping = false;
+        if (!closing)
+            continue;
+        if (scan.opening != DownloaderPageScan::npos) {
+            bool wait = false;
+            const std::size_t end = SavedWordAfter(line, scan.seen, open, wait);
+            if (wait)
+                return LineVerdict::Wait;
+            if (end != DownloaderPageScan::npos) {
+                if (end + 2 > line.size())
+                    return open ? LineVerdict::Wait : LineVerdict::Fails;
+                return line.substr(end, 2) == " [" ? LineVerdict::Holds : LineVerdict::Fails;
+            }
+        }
+        const std::size_t at = scan.seen;
+        const bool opens = at >= 3 && IsRegexSpace(line[at - 3]) && line[at - 2] == '-' && IsRegexSpace(line[at - 1]);
+        scan.opening = opens ? at : DownloaderPageScan::npos;
+    }
+    return open ? LineVerdict::Wait : LineVerdict::Fails;
+}
+
+// The saved file: from the page's first completion line whose first match of SavedFilePattern
+// is followed by " ["; `consumed` is then the length of the page's log up to and including
+// that line's "' saved [". Each line is looked at once, SavedFilePattern searches the line
+// that holds the file.
+std::string FindPageFile(DownloaderLogParser& parser, std::string_view page, std::size_t& consumed)
+{
+    DownloaderPageScan::File& scan = parser.Scan.file;
+    const std::vector<std::size_t>& starts = parser.LineStarts;
+    if (scan.lost || !SavedFilePattern.Valid())
         return {};
-    const int group = SavedFilePattern.GroupNumber("fichero");
-    for (const std::size_t start : parser.LineStarts) {
-        if (start >= page.size())
-            break;
-        if (!MatchesShape(page, start, CompletionShape))
+    for (; scan.index < starts.size() && starts[scan.index] < page.size(); scan = {scan.index + 1}) {
+        const std::size_t start = starts[scan.index];
+        if (!MatchesShape(page, start, CompletionShape)) {
+            if (start + CompletionShape.size() > page.size())
+                return {}; // the line may still become one
             continue;
-        const std::size_t end = LineEnd(parser.LineStarts, start, page.size());
+        }
+        const std::size_t end = scan.index + 1 < starts.size() ? std::min(starts[scan.index + 1], page.size()) : page.size();
         const std::string_view line = page.substr(start, end - start);
-        const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(SavedFilePattern, line);
-        if (!m || group < 0 || !line.substr(m->end()).starts_with(" ["))
+        const LineVerdict verdict = ScanSavedFileLine(line, end == parser.Pending.size(), scan);
+        if (verdict == LineVerdict::Wait)
+            return {};
+        if (verdict == LineVerdict::Fails)
             continue;
+        const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(SavedFilePattern, line);
+        const int group = SavedFilePattern.GroupNumber("fichero");
+        if (!m || group < 0 || !line.substr(m->end()).starts_with(" ["))
+            continue; // PCRE2 gave up on the line
         consumed = start + m->end() + 2;
-        return UnescapeDownloaderPath(Trimmed(m->Group(line, static_cast<std::size_t>(group))));
+        std::string file = UnescapeDownloaderPath(Trimmed(m->Group(line, static_cast<std::size_t>(group))));
+        scan.lost = file.empty(); // a blank path: so it stays
+        return file;
     }
     return {};
 }
@@ -184,12 +381,9 @@ std::string FindSavedFileName(std::string_view text)
 std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
                             std::size_t from)
 {
-    for (auto at = std::lower_bound(lineStarts.begin(), lineStarts.end(), from); at != lineStarts.end();
-         ++at) {
-        if (MatchesShape(text, *at, RequestShape) &&
-            StartsWithUrlPrefix(text.substr(*at + RequestShape.size())))
+    for (auto at = std::lower_bound(lineStarts.begin(), lineStarts.end(), from); at != lineStarts.end(); ++at)
+        if (IsRequestLineAt(text, *at))
             return *at;
-    }
     return std::string_view::npos;
 }
 
@@ -257,17 +451,13 @@ void FeedDownloaderLog(DownloaderLogParser& parser, std::string_view bytes, bool
             return;
         }
         DropFront(parser, start);
-        const std::size_t next = FindRequestLine(pending, parser.LineStarts, 1);
+        const std::size_t next = FindNextRequestLine(parser);
         const std::string_view page = std::string_view(pending).substr(0, next);
 
-        if (parser.FoundUrl.empty() && UrlPattern.Valid()) {
-            // Until the URL's line has ended, the next read may still lengthen the URL.
-            const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(UrlPattern, page);
-            if (m && pending.find_first_of(" \t", m->end()) != std::string::npos)
-                parser.FoundUrl = Trimmed(m->Group(page, 0));
-        }
+        if (parser.FoundUrl.empty() && UrlPattern.Valid())
+            FindPageUrl(parser, page);
         if (!parser.FoundUrl.empty() && parser.FoundType.empty())
-            parser.FoundType = Trimmed(FindPageType(parser, page));
+            FindPageType(parser, page);
         std::size_t consumed = 0;
         if (!parser.FoundType.empty() && parser.FoundFile.empty())
             parser.FoundFile = FindPageFile(parser, page, consumed);

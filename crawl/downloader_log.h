@@ -20,11 +20,10 @@ void CompileDownloaderPatterns();
 void FreeDownloaderPatterns();
 
 // Each finder returns the first match (or named group) in the text as found, "" when there is
-// none or its pattern is not compiled.
-// The parser searches UrlPattern in place instead, in FeedDownloaderLog.
+// none or its pattern is not compiled. The parser searches UrlPattern and SavedFilePattern in
+// place instead, in FeedDownloaderLog.
 std::string FindFirstUrl(std::string_view text);
 std::string FindContentType(std::string_view text);
-// The parser searches SavedFilePattern in place instead, on each completion line.
 std::string FindSavedFileName(std::string_view text);
 
 // Byte offset of the first request line ("--", date and time, "--", two spaces, a URL) that
@@ -57,6 +56,40 @@ struct DownloadedPage {
     bool operator==(const DownloadedPage&) const = default;
 };
 
+// What the searches of the page at the front of the pending log have settled, so that a read
+// searches again only where it can change their outcome: a page's record can grow as long as a
+// server likes, and searching all of it on every read would take time quadratic in its length.
+// Offsets are into the pending log; every field starts over with the next page.
+struct DownloaderPageScan {
+    static constexpr std::size_t npos = std::string::npos;
+    // Line starts before this index (the page's own first line aside) begin no request line.
+    std::size_t requestIndex = 1;
+
+    struct Url {
+        std::size_t from = 0;   // no match of UrlPattern starts before this
+        std::size_t seen = 0;   // no character that ends a URL stands in [from, seen)
+        std::size_t start = npos, end = 0; // the first match, once no later read can change it
+        std::size_t blankSeen = 0; // no blank in [end, blankSeen)
+        bool lost = false;      // PCRE2 gave up on an attempt before any match
+    } url;
+
+    struct Type {
+        std::size_t index = 0;  // line starts before this index begin no "Length" line
+        std::size_t line = npos; // the first that does
+        std::size_t seen = 0;   // brackets looked at up to here
+        std::size_t open = npos; // the first "[" not yet closed
+        bool lost = false;      // the type found is blank, or PCRE2 gave up on it
+    } type;
+
+    struct File {
+        std::size_t index = 0;  // line starts before this index begin no line with the file
+        std::size_t seen = 0;   // bytes of the line at index looked at (an offset into the line)
+        std::size_t opening = npos; // the last closing quote, when an attempt opens with it
+        bool escaping = false;  // an odd run of backslashes ends just before `seen`
+        bool lost = false;      // the file found is blank
+    } file;
+};
+
 // The parser state of one downloader run.
 struct DownloaderLogParser {
     std::string Pending; // log text not yet consumed
@@ -66,6 +99,7 @@ struct DownloaderLogParser {
     std::string FoundType;
     std::string FoundFile;
     platform::Utf8StreamDecoder Decoder; // keeps a sequence split between two reads
+    DownloaderPageScan Scan;
 };
 
 // Hands one read of the downloader's output to the parser. With saveResults 0 the log is
@@ -73,7 +107,9 @@ struct DownloaderLogParser {
 // A page begins at its request line and ends at its completion line ("' saved ["); a request
 // that saves nothing (an error page, a redirection) ends at the next request line and yields
 // nothing. Request, "Length" and completion lines count only where they begin a line of the
-// log: text that a server put inside one of the downloader's lines starts nothing.
+// log: text that a server put inside one of the downloader's lines starts nothing. The pages
+// are those of searching the whole pending page again on every read; the time a read takes
+// grows with what it adds, not with the length of the page's record.
 void FeedDownloaderLog(DownloaderLogParser& parser, std::string_view bytes, bool saveResults,
                        const std::function<void(DownloadedPage&&)>& onPage);
 

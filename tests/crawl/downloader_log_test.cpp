@@ -1,8 +1,11 @@
 // The downloader's log turned into pages: the three finders and the chunk parser.
 #include "crawl/downloader_log.h"
+#include "reference_downloader_log.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,242 @@ TEST_F(DownloaderLogTest, BackspacesAndCarriageReturnsAreIgnored)
         log.replace(at, 1, "\r\n");
     log.insert(log.find("Length"), "\b\b");
     EXPECT_EQ(ParseWhole(log), WorkedPages);
+}
+
+// The reader against its plain form (reference_downloader_log.h), which searches the whole
+// pending page again on every read: the same pages for the same log, however it is cut into
+// reads and whichever reads are discarded.
+//
+// One read: its size, and whether the run keeps the log (a run stops keeping it once its start
+// page is found, when the option to save results is off).
+struct Read {
+    std::size_t size;
+    bool save = true;
+};
+
+std::vector<DownloadedPage> ReadWith(const std::string& log, const std::vector<Read>& reads)
+{
+    crawl::DownloaderLogParser parser;
+    std::vector<DownloadedPage> pages;
+    std::size_t at = 0;
+    for (const Read& read : reads) {
+        crawl::FeedDownloaderLog(parser, std::string_view(log).substr(std::min(at, log.size()), read.size), read.save,
+                                 [&pages](DownloadedPage&& p) { pages.push_back(std::move(p)); });
+        at += read.size;
+    }
+    return pages;
+}
+
+std::vector<DownloadedPage> ReadPlainly(const std::string& log, const std::vector<Read>& reads)
+{
+    reference::PlainLogReader reader;
+    std::vector<DownloadedPage> pages;
+    std::size_t at = 0;
+    for (const Read& read : reads) {
+        reader.Feed(std::string_view(log).substr(std::min(at, log.size()), read.size), read.save, pages);
+        at += read.size;
+    }
+    return pages;
+}
+
+// Reads of `size` bytes until the log ends.
+std::vector<Read> EvenReads(std::size_t logSize, std::size_t size)
+{
+    return std::vector<Read>(logSize / size + 1, Read{size});
+}
+
+// Reads of every size from one byte to the whole log.
+void ExpectSameInPiecesOfEverySize(const std::string& log)
+{
+    for (std::size_t size = 1; size <= log.size() + 1; ++size) {
+        const std::vector<Read> reads = EvenReads(log.size(), size);
+        ASSERT_EQ(ReadWith(log, reads), ReadPlainly(log, reads)) << "reads of " << size << " in\n" << log;
+    }
+}
+
+// Pieces of the downloader's lines, and the characters that the three searches react to: the
+// ends of URLs, brackets, quotes, escapes, the letters that match caselessly outside ASCII
+// (U+017F is an s, U+212A a K), line breaks of both kinds, backspaces, a split character.
+const char* const kUrlPieces[] = {"http://", "https://", "HTTP\xC5\xBF://", "www.", "ftp.", "file://", "h", "a",
+                                  "/", "(", ")", "(x)", "[", "]", "[::1]", ":80", "-", ".", "?", "!", ",", ":",
+                                  "\xE2\x84\xAA", "\xC5\xBF", "\xC3\xA9", "\"", "'", " ", "\t", "\xC3"};
+const char* const kTypePieces[] = {"Length: 5 ", "Length", "length: ", "Len", "(5) ", "[", "]", "[]", "[ ]",
+                                   "text/html", "[text/html]", "x", " ", "\xC5\xBF", "\xC3"};
+const char* const kPathPieces[] = {"/s/x", " - '", "'", " ", "\\'", "\\\\", "\\", "' saved [", "' \xC5\xBF" "aved [",
+                                   "'\tSAVED [", "' saved", "'\vsaved [", " [", "\t-\f'", " -\t'", "\xC3\xA9", "\b", "\xC3"};
+const char* const kOtherLines[] = {"HTTP request sent, awaiting response... 200 OK", "HTTP request sent, awaiting response... ",
+                                   "Location: http://h/y [following]", "ERROR 404: Not Found.", "Saving to: '/s/x'",
+                                   "     0K .......... 100% 1M", "--2026-12-14 09:0", "2026-12-14 09:05:03 (",
+                                   "Length: 99", "FINISHED --2026-12-14 09:05:04--", "", " "};
+const char* const kBreaks[] = {"\n", "\n", "\n", "\n", "\n", "\r\n", "\r", ""};
+
+// QUORVANE_LOG_SEED, when set, varies the random logs for a longer hunt by hand.
+unsigned Seed(unsigned fixed)
+{
+    const char* seed = std::getenv("QUORVANE_LOG_SEED");
+    return seed ? fixed + static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : fixed;
+}
+
+class RandomLog {
+public:
+    explicit RandomLog(unsigned seed) : rng_(seed) {}
+
+    // Records of requests, each with some of its lines, and pieces of lines between them.
+    std::string Next(int records)
+    {
+        std::string log;
+        for (int n = 1 + Count(records - 1); n > 0; --n) {
+            if (Chance(0.9))
+                log += Line("--2026-12-14 09:05:0" + std::to_string(Count(9)) + "--  " + Maybe("http://h/") +
+                            Pieces(kUrlPieces, 3));
+            for (int k = Count(2); k > 0; --k)
+                log += Line(Pick(kOtherLines) + Pieces(kUrlPieces, 1));
+            if (Chance(0.8))
+                log += Line(Maybe("Length: 5 ") + Pieces(kTypePieces, 3) + Maybe("[text/html]"));
+            if (Chance(0.8))
+                log += Line("2026-12-14 09:05:03 (1 MB/s) - '" + Maybe("/s/x") + Pieces(kPathPieces, 2) +
+                            (Chance(0.8) ? "' saved [5/5]" : Pieces(kPathPieces, 2)));
+        }
+        return log;
+    }
+
+private:
+    int Count(int most) { return std::uniform_int_distribution<int>(0, most)(rng_); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+    template <std::size_t N> std::string Pick(const char* const (&from)[N])
+    {
+        return from[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng_)];
+    }
+    template <std::size_t N> std::string Pieces(const char* const (&from)[N], int most)
+    {
+        std::string s;
+        for (int n = Count(most); n > 0; --n)
+            s += Pick(from);
+        return s;
+    }
+    // The usual text most of the time.
+    std::string Maybe(const char* usual) { return Chance(0.85) ? usual : ""; }
+    std::string Line(std::string text) { return text + Pick(kBreaks); }
+
+    std::mt19937 rng_;
+};
+
+TEST_F(DownloaderLogTest, SamePagesOnRandomLogsInPiecesOfEverySize)
+{
+    RandomLog random(Seed(2105));
+    for (int i = 0; i < 150; ++i)
+        ExpectSameInPiecesOfEverySize(random.Next(4));
+}
+
+TEST_F(DownloaderLogTest, SamePagesOnRandomLogsInUnevenReadsSomeDiscarded)
+{
+    RandomLog random(Seed(2107));
+    std::mt19937 rng(Seed(2107));
+    std::uniform_int_distribution<std::size_t> size(0, 40);
+    std::bernoulli_distribution discard(0.1);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string log = random.Next(6);
+        std::vector<Read> reads;
+        for (std::size_t total = 0; total <= log.size();) {
+            reads.push_back({size(rng), !discard(rng)});
+            total += reads.back().size;
+        }
+        ASSERT_EQ(ReadWith(log, reads), ReadPlainly(log, reads)) << log;
+    }
+}
+
+// The rules that decide when a search's outcome can no longer change, each on a log that turns
+// on it; the pages, and the plain reader's pages for reads of every size.
+TEST_F(DownloaderLogTest, SamePagesWhereTheOutcomeTurnsOnOneRule)
+{
+    const std::string request = "--2026-12-14 09:05:03--  http://h/a\n";
+    const std::string length = "Length: 5 [text/html]\n";
+    const auto saved = [](const std::string& path) {
+        return "2026-12-14 09:05:03 (1 MB/s) - '" + path + "' saved [5/5]\n";
+    };
+    const struct {
+        const char* rule;
+        std::string log;
+        std::vector<DownloadedPage> pages;
+    } cases[] = {
+        {"a URL is taken once a blank follows it, not another end",
+         "--2026-12-14 09:05:03--  www. \n" + length + saved("/s/a") + "http://h/b\"", {}},
+        {"... so the same log with a blank at its end gives the page",
+         "--2026-12-14 09:05:03--  www. \n" + length + saved("/s/a") + "http://h/b\" ",
+         {{"http://h/b", "text/html", "/s/a"}}},
+        {"a URL in brackets", "--2026-12-14 09:05:03--  http://[::1]:8080/a/\n" + length + saved("/s/a"),
+         {{"http://[::1]:8080/a/", "text/html", "/s/a"}}},
+        {"empty brackets give no type", request + "Length: 5 [] [text/html]\n" + saved("/s/a"),
+         {{"http://h/a", "text/html", "/s/a"}}},
+        {"a blank type is the page's type for good", request + "Length: 5 [ ] [text/html]\n" + saved("/s/a"), {}},
+        {"a blank path is the page's file for good", request + length + saved(" ") + saved("/s/b"), {}},
+        {"the first attempt of a completion line decides it",
+         request + length + saved("/s/a' saved x - '/s/b") + saved("/s/c"),
+         {{"http://h/a", "text/html", "/s/c"}}},
+        {"a quote after an even run of backslashes closes the path", request + length + saved(R"(/s/a\\)"),
+         {{"http://h/a", "text/html", "/s/a\\"}}},
+        {"an escaped quote does not", request + length + saved(R"(/s/a\' saved [1/1] \\\')"),
+         {{"http://h/a", "text/html", "/s/a' saved [1/1] \\'"}}},
+        {"the word after the path, caselessly", request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a'\tSAVED [5/5]\n",
+         {{"http://h/a", "text/html", "/s/a"}}},
+        {"... its s also the long s", request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a' \xC5\xBF" "aved [5/5]\n",
+         {{"http://h/a", "text/html", "/s/a"}}},
+        {"an attempt opens after any blank", request + length + "2026-12-14 09:05:03 (1 MB/s)\t-\v'/s/a' saved [5/5]\n",
+         {{"http://h/a", "text/html", "/s/a"}}},
+        {"a completion line begun on one line of the log and ended on the next",
+         request + length + "2026-12-14\n09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(ParseWhole(c.log), c.pages);
+        ExpectSameInPiecesOfEverySize(c.log);
+    }
+}
+
+// Long records: a URL, a type and a path of 1 MB each are found whole; where PCRE2 gives up on
+// an attempt (a URL or a quoted path longer than its JIT stack holds, a search past its match
+// limit), the reader gives up exactly where a whole search would. The plain reader's pages,
+// whichever reads the log comes in.
+TEST_F(DownloaderLogTest, SamePagesOnLongRecordsAndWherePcre2GivesUp)
+{
+    const std::string mega(1 << 20, 'a');
+    const std::string request = "--2026-12-14 09:05:03--  http://h/a\n";
+    const std::string length = "Length: 5 [text/html]\n";
+    const std::string unending = "--2026-12-14 09:05:03--  http://" + std::string(3 << 20, '-');
+    const std::string longPath = "2026-12-14 09:05:03 (1 MB/s) - '/s/" + std::string(3 << 20, 'a') + "' saved [5/5]";
+    std::string emptyBrackets = "Length: 5 ";
+    for (int i = 0; i < 6'000'000; ++i)
+        emptyBrackets += "[]";
+    emptyBrackets += "[text/html]";
+    ASSERT_EQ(crawl::FindFirstUrl(unending + " http://h/b "), "") << "PCRE2 takes this URL now: make it longer";
+    ASSERT_EQ(crawl::FindSavedFileName(longPath), "") << "PCRE2 takes this path now: make it longer";
+    ASSERT_EQ(crawl::FindContentType(emptyBrackets), "") << "PCRE2 takes this type now: make it longer";
+    const struct {
+        std::string log;
+        std::vector<DownloadedPage> pages;
+    } cases[] = {
+        {"--2026-12-14 09:05:03--  http://h/" + mega + "\nLength: 5 [" + mega + "]\n2026-12-14 09:05:03 (1 MB/s) - '/s/" +
+             mega + "' saved [5/5]\n",
+         {{"http://h/" + mega, mega, "/s/" + mega}}},
+        // Every search of the page gives up on the first URL, before the next one (which comes
+        // in a later read).
+        {unending + "\nHTTP request sent, awaiting response... 301 " + std::string(4096, 'x') +
+             "\nLocation: http://h/b [following]\n" + length +
+             "2026-12-14 09:05:03 (1 MB/s) - '/s/b' saved [5/5]\n" + request + length +
+             "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n",
+         {{"http://h/a", "text/html", "/s/a"}}},
+        // A completion line given up on is passed over for the next.
+        {request + length + longPath + "\n2026-12-14 09:05:03 (1 MB/s) - '/s/b' saved [5/5]\n",
+         {{"http://h/a", "text/html", "/s/b"}}},
+        {request + emptyBrackets + "\n2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n", {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Read> large = EvenReads(c.log.size(), 1 << 20);
+        const std::vector<DownloadedPage> plain = ReadPlainly(c.log, large);
+        EXPECT_EQ(plain, c.pages);
+        EXPECT_EQ(ReadWith(c.log, large), plain);
+        EXPECT_EQ(ReadWith(c.log, EvenReads(c.log.size(), 2048)), plain);
+    }
 }
 
 } // namespace
