@@ -34,20 +34,18 @@ bool EndsAboutDialog(const platform::GuiEvent& event)
 
 std::uintptr_t OpenAboutWindow(int x, int y, int innerWidth, int innerHeight, unsigned flags)
 {
-    const std::uintptr_t handle = platform::OpenWindow(
-        WindowAbout, x, y, innerWidth, innerHeight, core::LangText("Window_About"), flags, WindowPrincipal);
+    const std::uintptr_t handle = platform::OpenWindow(WindowAbout, x, y, innerWidth, innerHeight,
+                                                       core::LangText("Window_About"), flags, WindowPrincipal);
     if (handle == 0)
         return 0;
     platform::SetWindowColor(WindowAbout, kWindowBack);
     platform::ContainerGadget(ContainerAbout, 10, 10, 360, 215, platform::ContainerSunken);
     platform::SetGadgetColor(ContainerAbout, platform::ColorKind::Back, kPanelBack);
     platform::ImageGadget(ImageAbout, 5, 5, 350, 175, kAboutImage);
-    platform::TextGadget(TextVersion, 290, 100, 55, 15, core::LangText("Gadget_About_TextVersion"),
-                         platform::TextLeft);
+    platform::TextGadget(TextVersion, 290, 100, 55, 15, core::LangText("Gadget_About_TextVersion"), platform::TextLeft);
     platform::SetGadgetColor(TextVersion, platform::ColorKind::Back, kPanelBack);
     platform::ButtonImageGadget(ButtonImagePaginaWeb, 200, 185, 150, 20, kWebsiteImage);
-    platform::GadgetToolTip(ButtonImagePaginaWeb,
-                            core::LangText("Gadget_About_ButtonImagePaginaWeb_ToolTip"));
+    platform::GadgetToolTip(ButtonImagePaginaWeb, core::LangText("Gadget_About_ButtonImagePaginaWeb_ToolTip"));
     DisableGadgetTheme(ButtonImagePaginaWeb);
     platform::CloseGadgetList();
     return handle;

@@ -13,7 +13,7 @@ void RegisterAnchorWindow(std::int64_t window)
 {
     const AnchorWindowEntry entry{window};
     const auto it = std::find_if(AnchorWindows.begin(), AnchorWindows.end(),
-        [&](const AnchorWindowEntry& e) { return e.Window == window; });
+                                 [&](const AnchorWindowEntry& e) { return e.Window == window; });
     if (it != AnchorWindows.end())
         *it = entry;
     else
@@ -35,7 +35,7 @@ void AnchorGadget(std::int64_t window, std::int64_t gadget, std::int64_t flags)
     entry.GadgetWidth = platform::GadgetWidth(g);
     entry.GadgetHeight = platform::GadgetHeight(g);
     const auto it = std::find_if(AnchorGadgets.begin(), AnchorGadgets.end(),
-        [&](const AnchorGadgetEntry& e) { return e.Gadget == gadget; });
+                                 [&](const AnchorGadgetEntry& e) { return e.Gadget == gadget; });
     if (it != AnchorGadgets.end())
         *it = entry;
     else
@@ -59,15 +59,17 @@ void ApplyAnchors(std::uintptr_t handle)
                 continue;
             // One move per flag, each changing only its own value.
             if (e.Flags & AnchorRight)
-                platform::ResizeGadget(gadget, static_cast<int>(width - e.DistRight), GadgetKeep, GadgetKeep, GadgetKeep);
+                platform::ResizeGadget(gadget, static_cast<int>(width - e.DistRight), GadgetKeep, GadgetKeep,
+                                       GadgetKeep);
             if (e.Flags & AnchorBottom)
-                platform::ResizeGadget(gadget, GadgetKeep, static_cast<int>(height - e.DistBottom), GadgetKeep, GadgetKeep);
+                platform::ResizeGadget(gadget, GadgetKeep, static_cast<int>(height - e.DistBottom), GadgetKeep,
+                                       GadgetKeep);
             if (e.Flags & AnchorStretchHorizontally)
                 platform::ResizeGadget(gadget, GadgetKeep, GadgetKeep,
-                    static_cast<int>(width - e.WindowWidth + e.GadgetWidth), GadgetKeep);
+                                       static_cast<int>(width - e.WindowWidth + e.GadgetWidth), GadgetKeep);
             if (e.Flags & AnchorStretchVertically)
                 platform::ResizeGadget(gadget, GadgetKeep, GadgetKeep, GadgetKeep,
-                    static_cast<int>(height - e.WindowHeight + e.GadgetHeight));
+                                       static_cast<int>(height - e.WindowHeight + e.GadgetHeight));
         }
     }
     if (const int window = platform::WindowFromHandle(handle); window != 0)

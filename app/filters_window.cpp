@@ -60,14 +60,12 @@ Outcome RunFiltersLoop()
 
 std::uintptr_t OpenFiltersWindow(int x, int y, int innerWidth, int innerHeight, unsigned flags)
 {
-    const std::uintptr_t handle =
-        platform::OpenWindow(WindowFiltros, x, y, innerWidth, innerHeight, core::LangText("Window_Filtros"),
-                             flags, WindowPrincipal);
+    const std::uintptr_t handle = platform::OpenWindow(WindowFiltros, x, y, innerWidth, innerHeight,
+                                                       core::LangText("Window_Filtros"), flags, WindowPrincipal);
     if (handle == 0)
         return 0;
     platform::SetWindowColor(WindowFiltros, kWindowBack);
-    platform::TextGadget(TextInfo, 10, 10, 305, 45, core::LangText("Gadget_Filtros_TextInfo"),
-                         platform::TextCenter);
+    platform::TextGadget(TextInfo, 10, 10, 305, 45, core::LangText("Gadget_Filtros_TextInfo"), platform::TextCenter);
     platform::SetGadgetColor(TextInfo, platform::ColorKind::Front, kInfoText);
     platform::SetGadgetColor(TextInfo, platform::ColorKind::Back, kWindowBack);
     platform::SetGadgetFont(TextInfo, "Arial", 12, platform::FontItalic);
@@ -83,10 +81,9 @@ std::uintptr_t OpenFiltersWindow(int x, int y, int innerWidth, int innerHeight, 
 
 void ShowFiltersDialog()
 {
-    const bool opened =
-        OpenFiltersWindow(0, 0, 325, 560,
-                          platform::WindowBorderless | platform::WindowTool | platform::WindowInvisible |
-                              platform::WindowScreenCentered) != 0;
+    const bool opened = OpenFiltersWindow(0, 0, 325, 560,
+                                          platform::WindowBorderless | platform::WindowTool |
+                                              platform::WindowInvisible | platform::WindowScreenCentered) != 0;
     LoadUrlFilters(0);
     // Without a window none of the events that end the loop could come: nothing is saved.
     Outcome outcome = Outcome::Discard;

@@ -12,7 +12,7 @@ void RegisterGadgetColors(std::int64_t gadget, std::int64_t textColor, std::int6
 {
     const GadgetColorEntry entry{gadget, textColor, backColor};
     const auto it = std::find_if(GadgetColors.begin(), GadgetColors.end(),
-        [&](const GadgetColorEntry& e) { return e.Gadget == gadget; });
+                                 [&](const GadgetColorEntry& e) { return e.Gadget == gadget; });
     if (it != GadgetColors.end())
         *it = entry;
     else
@@ -37,4 +37,3 @@ void DisableGadgetTheme(std::int64_t gadget)
 }
 
 } // namespace app
-

@@ -35,7 +35,7 @@ void OnSaveSettingsButton()
         platform::MessageRequester("Info", core::Message(0), platform::MessageOk | platform::MessageIconInformation);
     } else {
         platform::MessageRequester("Error", core::Message(1) + " 'Quorvane.cfg'\r\n\r\n" + core::Message(2),
-            platform::MessageOk | platform::MessageIconError);
+                                   platform::MessageOk | platform::MessageIconError);
     }
 }
 
@@ -43,9 +43,9 @@ void OnLanguageChosen()
 {
     core::LanguageName = platform::GetGadgetText(ComboBoxIdioma);
     platform::MessageRequester("Info",
-        "[English]: The language will change when you restart the program.\r\n\r\n"
-        "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.",
-        platform::MessageOk | platform::MessageIconInformation);
+                               "[English]: The language will change when you restart the program.\r\n\r\n"
+                               "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.",
+                               platform::MessageOk | platform::MessageIconInformation);
 }
 
 } // namespace

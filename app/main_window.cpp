@@ -37,6 +37,7 @@ const Colors kWhiteOnBlack{kWhite, kNearBlack};
 const Colors kDarkOnFace{kNearBlack, 0};
 
 // In the order of creation.
+// clang-format off
 const ControlSpec kControls[] = {
     {ContainerTop, Kind::ContainerThin, 0, 0, 10, 5, 785, 75, "ContainerTop", false, false, none, none, kNearBlack, none, 0},
     {ButtonImageProjectoNuevo, Kind::ImageButton, ContainerTop, 0, 15, 15, 45, 45, "ButtonImageProjectoNuevo", false, true, none, none, none, none, 1},
@@ -86,6 +87,7 @@ const ControlSpec kControls[] = {
     {ButtonLogsClear, Kind::Button, 0, 0, 690, 360, 100, 20, "ButtonLogsClear", true, true, Font{"Arial", 8, kBold}, none, none, none, 0},
     {EditorLogs, Kind::EditorReadOnly, 0, 0, 10, 385, 780, 185, "EditorLogs", false, false, none, Rgb(53, 53, 53), Rgb(244, 255, 255), none, 0},
 };
+// clang-format on
 
 const char* const kTabKeys[] = {
     "Panel_Principal_PanelPTabOpcionesScraper",
@@ -117,10 +119,15 @@ const AnchorSpec kAnchors[] = {
     {EditorLogs, AnchorStretchHorizontally | AnchorStretchVertically},
 };
 
-const int kHidden[] = {ButtonImageProjectoNuevo, ButtonImageProjectoCargar, ButtonImageProjectoGrabar,
-    CheckBoxDesconocidoSiNoEsWP, Text32_33_89, TextProyectoActual};
-const int kClassicLook[] = {CheckBoxMantenerURLBASE, CheckBoxComprobarUrlFueraDeUrlBase, ComboBoxIdioma, PanelP,
-    miStatusBar1, miStatusBar2, ComboBoxPalabrasMinimo};
+const int kHidden[] = {ButtonImageProjectoNuevo,
+                       ButtonImageProjectoCargar,
+                       ButtonImageProjectoGrabar,
+                       CheckBoxDesconocidoSiNoEsWP,
+                       Text32_33_89,
+                       TextProyectoActual};
+const int kClassicLook[] = {
+    CheckBoxMantenerURLBASE, CheckBoxComprobarUrlFueraDeUrlBase, ComboBoxIdioma, PanelP, miStatusBar1, miStatusBar2,
+    ComboBoxPalabrasMinimo};
 
 constexpr const char* kIdleCounters = "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0";
 constexpr const char* kMinWordsItems = "50,100,150,300,500,600,750,900,1000,1500,2000,3500,4000,4500,5000";
@@ -168,7 +175,8 @@ std::uintptr_t OpenMainWindow(int x, int y, int innerWidth, int innerHeight, uns
     platform::SetWindowColor(WindowPrincipal, kNearBlack);
     CreateControls();
     platform::SetGadgetState(PanelP, 0);
-    platform::SetWindowMinSize(WindowPrincipal, platform::WindowWidth(WindowPrincipal), platform::WindowHeight(WindowPrincipal));
+    platform::SetWindowMinSize(WindowPrincipal, platform::WindowWidth(WindowPrincipal),
+                               platform::WindowHeight(WindowPrincipal));
     RegisterAnchorWindow(WindowPrincipal);
     for (const AnchorSpec& a : kAnchors)
         AnchorGadget(WindowPrincipal, a.gadget, a.flags);

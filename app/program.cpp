@@ -90,7 +90,7 @@ void LoadProgramImages()
         platform::CatchImage(image, resources::EmbeddedImage(image));
         if (image != kQuitIcon)
             platform::ResizeImage(image, static_cast<int>(std::nearbyint(platform::ImageWidth(image) * ScaleX)),
-                static_cast<int>(std::nearbyint(platform::ImageHeight(image) * ScaleY)));
+                                  static_cast<int>(std::nearbyint(platform::ImageHeight(image) * ScaleY)));
     }
 }
 
@@ -120,7 +120,7 @@ void Main(int& argc, char** argv)
 
     tools::SetUpdateWindowOpener(OpenUpdateWindow);
     if (OpenMainWindow(0, 0, 800, 600,
-            platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
+                       platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered) == 0)
         core::EndProgram();
     InitMainWindow();
     tools::StartUsagePingThread();

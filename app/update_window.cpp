@@ -24,6 +24,7 @@ constexpr unsigned kBoldUnderlined = platform::FontBold | platform::FontUnderlin
 constexpr std::nullopt_t none = std::nullopt;
 
 // In the order of creation; no control has a tooltip.
+// clang-format off
 const ControlSpec kControls[] = {
     {tools::Frame3D69, Kind::GroupBox, 0, 0, 10, 0, 285, 50, "Frame3D69", true, false, Font{"Arial", 14, kBoldUnderlined}, none, none, none, 0},
     {tools::Text73, Kind::LabelRight, 0, 0, 15, 20, 120, 20, "Text73", true, false, Font{"Constantia", 12, kBold}, kWhite, kBack2, none, 0},
@@ -39,14 +40,16 @@ const ControlSpec kControls[] = {
     {tools::ProgressBarDownload, Kind::ProgressBar, 0, 0, 15, 230, 275, 25, "", false, false, none, none, Rgb(165, 209, 209), none, 0},
     {tools::CheckBox_ComprobarActualizacion, Kind::CheckBox, 0, 0, 15, 320, 275, 20, "CheckBox_ComprobarActualizacion", true, false, Font{"Constantia", 8, kBold}, none, none, Colors{kWhite, kBack3}, 0},
 };
+// clang-format on
 
 } // namespace
 
 std::uintptr_t OpenUpdateWindow(int x, int y, int innerWidth, int innerHeight, unsigned flags)
 {
     // Built invisible, shown once complete.
-    const std::uintptr_t handle = platform::OpenWindow(WindowUpdate, x, y, innerWidth, innerHeight,
-        core::LangText("Window_Update"), flags | platform::WindowInvisible, WindowPrincipal);
+    const std::uintptr_t handle =
+        platform::OpenWindow(WindowUpdate, x, y, innerWidth, innerHeight, core::LangText("Window_Update"),
+                             flags | platform::WindowInvisible, WindowPrincipal);
     if (handle == 0)
         return 0;
     platform::SetWindowColor(WindowUpdate, kBack3);

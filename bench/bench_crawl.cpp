@@ -67,7 +67,10 @@ std::string OutsideSite()
     return site != nullptr ? site : "";
 }
 
-int Runs() { return EnvNumber("QUORVANE_BENCH_RUNS", 3); }
+int Runs()
+{
+    return EnvNumber("QUORVANE_BENCH_RUNS", 3);
+}
 
 double Median(std::vector<double> values)
 {
@@ -191,7 +194,9 @@ double ProcessCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -355,21 +360,29 @@ void BM_RunCrawl(benchmark::State& state)
 BENCHMARK(BM_WgetAlone)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RunCrawl)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-double PeakResidentMiB() { return static_cast<double>(PeakRssKiB()) / 1024.0; }
+double PeakResidentMiB()
+{
+    return static_cast<double>(PeakRssKiB()) / 1024.0;
+}
 
 // The kernel starts counting the peak anew from the present resident size.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // One WordPress post of just under 60 MiB, its article made of ordinary paragraphs.
 std::string HugePost(std::size_t size)
 {
-    const std::string head = "<!DOCTYPE html><html><head><title>Huge | Blog</title><link rel=\"stylesheet\" "
-                             "href=\"/wp-content/themes/t/style.css\"></head><body><article><h1 class=\"post "
-                             "entry-title\" itemprop=\"headline\">Huge</h1><div class=\"post entry-content\" >";
+    const std::string head =
+        "<!DOCTYPE html><html><head><title>Huge | Blog</title><link rel=\"stylesheet\" "
+        "href=\"/wp-content/themes/t/style.css\"></head><body><article><h1 class=\"post "
+        "entry-title\" itemprop=\"headline\">Huge</h1><div class=\"post entry-content\" >";
     const std::string tail = "</div><!-- end of .post-entry --></article></body></html>";
     // No links: the downloader would follow each of them.
-    const std::string paragraph = "<p>Small <strong>quiet</strong> river by the old bridge, where the café "
-                                  "opens early and the señora waits.</p>\n";
+    const std::string paragraph =
+        "<p>Small <strong>quiet</strong> river by the old bridge, where the café "
+        "opens early and the señora waits.</p>\n";
     std::string page = head;
     page.reserve(size);
     while (page.size() + paragraph.size() + tail.size() <= size)
@@ -428,10 +441,11 @@ void BM_CrawlOfTenEndlessImages(benchmark::State& state)
         links += "<a href=\"" + name + "\">" + name + "</a> ";
         platform::WriteTextFile(folder + name, "<html><head><title>Page " + std::to_string(page) +
                                                    "</title></head><body><p>A page.</p><img src=\"" + server.url +
-                                                   "raw/endless/0?endless-" + std::to_string(page) + ".jpg\"></body></html>");
+                                                   "raw/endless/0?endless-" + std::to_string(page) +
+                                                   ".jpg\"></body></html>");
     }
-    platform::WriteTextFile(folder + "index.html", "<html><head><title>Pages</title></head><body><p>" + links +
-                                                       "</p></body></html>");
+    platform::WriteTextFile(folder + "index.html",
+                            "<html><head><title>Pages</title></head><body><p>" + links + "</p></body></html>");
     std::vector<double> before, peaks, times;
     std::int64_t documents = 0, images = 0;
     for (auto _ : state) {

@@ -16,7 +16,10 @@ namespace {
 
 constexpr std::size_t ReadSize = 2048;
 
-std::string Request(std::string_view url) { return "--2026-12-14 09:05:03--  " + std::string(url) + "\n"; }
+std::string Request(std::string_view url)
+{
+    return "--2026-12-14 09:05:03--  " + std::string(url) + "\n";
+}
 const std::string Sent = "HTTP request sent, awaiting response... 200 OK\n";
 const std::string Length = "Length: 5 [text/html]\n";
 std::string Saved(std::string_view path)
@@ -38,9 +41,15 @@ std::string Run(std::string_view piece, std::size_t size)
 using Shape = std::string (*)(std::size_t size);
 
 // A long URL on the request line.
-std::string UrlLong(std::size_t n) { return Request("http://myblog/" + Run("a", n)) + Sent + Length + Saved("/s/x"); }
+std::string UrlLong(std::size_t n)
+{
+    return Request("http://myblog/" + Run("a", n)) + Sent + Length + Saved("/s/x");
+}
 // A request line whose URL runs on without a character it may end on.
-std::string UrlUnending(std::size_t n) { return Request("http://" + Run("-", n)) + Sent + Length + Saved("/s/x"); }
+std::string UrlUnending(std::size_t n)
+{
+    return Request("http://" + Run("-", n)) + Sent + Length + Saved("/s/x");
+}
 // A parenthesis opened in the URL and never closed.
 std::string UrlOpenParenthesis(std::size_t n)
 {
@@ -70,7 +79,10 @@ std::string TypeOpenBrackets(std::size_t n)
     return Request("http://myblog/") + Sent + Run("Length [x", n) + "\n" + Saved("/s/x");
 }
 // A long content type.
-std::string TypeLong(std::size_t n) { return Request("http://myblog/") + Sent + "Length: 5 [" + Run("x", n) + "]\n" + Saved("/s/x"); }
+std::string TypeLong(std::size_t n)
+{
+    return Request("http://myblog/") + Sent + "Length: 5 [" + Run("x", n) + "]\n" + Saved("/s/x");
+}
 // "Length" said again and again before any bracket.
 std::string TypeManyLengths(std::size_t n)
 {
@@ -82,7 +94,10 @@ std::string TypeEmptyBrackets(std::size_t n)
     return Request("http://myblog/") + Sent + "Length: 5 " + Run("[]", n) + "[text/html]\n" + Saved("/s/x");
 }
 // A long saved file's path.
-std::string FileLong(std::size_t n) { return Request("http://myblog/") + Sent + Length + Saved("/s/" + Run("a", n)); }
+std::string FileLong(std::size_t n)
+{
+    return Request("http://myblog/") + Sent + Length + Saved("/s/" + Run("a", n));
+}
 // A path made of escaped quotes.
 std::string FileEscapedQuotes(std::size_t n)
 {
@@ -96,8 +111,8 @@ std::string FileManyOpenings(std::size_t n)
 // Many completion lines that save nothing.
 std::string FileManyCompletionLines(std::size_t n)
 {
-    return Request("http://myblog/") + Sent + Length +
-           Run("2026-12-14 09:05:03 (1.5 MB/s) - 'x' not saved\n", n) + Saved("/s/x");
+    return Request("http://myblog/") + Sent + Length + Run("2026-12-14 09:05:03 (1.5 MB/s) - 'x' not saved\n", n) +
+           Saved("/s/x");
 }
 // The dot display of a long download: many short lines before the type.
 std::string ManyLines(std::size_t n)
@@ -134,10 +149,10 @@ void BM_DownloaderLog(benchmark::State& state, Shape shape)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
 
-#define SHAPE(name, shape)                                 \
-    BENCHMARK_CAPTURE(BM_DownloaderLog, name, shape)       \
-        ->RangeMultiplier(4)                               \
-        ->Range(64 << 10, 16 << 20)                        \
+#define SHAPE(name, shape)                                                                                             \
+    BENCHMARK_CAPTURE(BM_DownloaderLog, name, shape)                                                                   \
+        ->RangeMultiplier(4)                                                                                           \
+        ->Range(64 << 10, 16 << 20)                                                                                    \
         ->Unit(benchmark::kMillisecond)
 
 SHAPE(url_long, UrlLong);

@@ -21,8 +21,8 @@ namespace {
 std::string BlogPage(std::size_t size, unsigned seed)
 {
     std::mt19937 rng(seed);
-    const char* words[] = {"the", "blog", "post", "garden", "winter", "recipe", "travel", "código", "año",
-                           "photo", "about", "with", "and", "of", "notes", "week", "café", "reading"};
+    const char* words[] = {"the",   "blog",  "post", "garden", "winter", "recipe", "travel", "código", "año",
+                           "photo", "about", "with", "and",    "of",     "notes",  "week",   "café",   "reading"};
     auto sentence = [&](int n) {
         std::string s;
         for (int i = 0; i < n; ++i) {
@@ -36,39 +36,46 @@ std::string BlogPage(std::size_t size, unsigned seed)
         "Blog</title><link rel=\"stylesheet\" id=\"theme-css\" href=\"https://blog.example/wp-content/themes/twenty/"
         "style.css?ver=6.1\" media=\"all\"><style id=\"global-styles-inline-css\">body{--wp--preset--color--black:#000;"
         "margin:0}.wp-block-button__link{color:#fff;background-color:#32373c;border-radius:9999px}</style>"
-        "<script type=\"text/javascript\">window._wpemojiSettings = {\"baseUrl\":\"https://s.w.org/images/\",\"ext\":\".png\"};"
-        "!function(e,a,t){var n,r,o,i=a.createElement(\"canvas\");if(i.getContext){}}(window,document,window._wpemojiSettings);"
+        "<script type=\"text/javascript\">window._wpemojiSettings = "
+        "{\"baseUrl\":\"https://s.w.org/images/\",\"ext\":\".png\"};"
+        "!function(e,a,t){var "
+        "n,r,o,i=a.createElement(\"canvas\");if(i.getContext){}}(window,document,window._wpemojiSettings);"
         "</script></head><body class=\"post-template-default single single-post postid-42\"><div id=\"page\" "
         "class=\"site\"><header id=\"masthead\" class=\"site-header\"><nav class=\"main-navigation\"><ul id=\"menu\">";
     for (int i = 0; i < 8; ++i)
         head += "<li class=\"menu-item\"><a href=\"https://blog.example/category/c" + std::to_string(i) + "/\">" +
                 sentence(2) + "</a></li>";
-    head += "</ul></nav></header><main id=\"main\"><article id=\"post-42\" class=\"post-42 post type-post status-publish\">"
-            "<header class=\"entry-header\"><h1 class=\"entry-title\" itemprop=\"headline\">A Post About Gardens</h1>"
-            "<div class=\"entry-meta\"><span class=\"posted-on\"><time class=\"entry-date\" datetime=\"2023-04-01\">April 1, "
-            "2023</time></span></div></header><div class=\"entry-content\" itemprop=\"text\">";
+    head +=
+        "</ul></nav></header><main id=\"main\"><article id=\"post-42\" class=\"post-42 post type-post status-publish\">"
+        "<header class=\"entry-header\"><h1 class=\"entry-title\" itemprop=\"headline\">A Post About Gardens</h1>"
+        "<div class=\"entry-meta\"><span class=\"posted-on\"><time class=\"entry-date\" datetime=\"2023-04-01\">April "
+        "1, "
+        "2023</time></span></div></header><div class=\"entry-content\" itemprop=\"text\">";
 
-    std::string tail = "</div><div class=\"sharedaddy sd-sharing-enabled\"><h3 class=\"sd-title\">Share this:</h3><ul>"
-                       "<li><a class=\"share-twitter\" href=\"https://blog.example/?share=twitter\" target=\"_blank\" "
-                       "rel=\"nofollow noopener\"><span>Twitter</span></a></li></ul></div><!-- end of .post-entry -->"
-                       "</article><div id=\"comments\" class=\"comments-area\"><ol class=\"comment-list\">";
+    std::string tail =
+        "</div><div class=\"sharedaddy sd-sharing-enabled\"><h3 class=\"sd-title\">Share this:</h3><ul>"
+        "<li><a class=\"share-twitter\" href=\"https://blog.example/?share=twitter\" target=\"_blank\" "
+        "rel=\"nofollow noopener\"><span>Twitter</span></a></li></ul></div><!-- end of .post-entry -->"
+        "</article><div id=\"comments\" class=\"comments-area\"><ol class=\"comment-list\">";
     for (int i = 0; i < 6; ++i)
         tail += "<li id=\"comment-" + std::to_string(i) + "\" class=\"comment\"><div class=\"comment-body\"><p>" +
                 sentence(25) + "</p></div></li>";
-    tail += "</ol></div></main><aside id=\"secondary\" class=\"widget-area\"><section class=\"widget\"><h2 "
-            "class=\"widget-title\">Recent Posts</h2><ul><li><a href=\"/p/1/\">One</a></li></ul></section></aside>"
-            "<footer id=\"colophon\"><p>&copy; 2023 My Blog</p></footer></div><script "
-            "src=\"https://blog.example/wp-includes/js/wp-embed.min.js?ver=6.1\"></script><script>(function(){var "
-            "a=document.querySelectorAll('.menu-item');for(var i=0;i<a.length;i++){a[i].addEventListener('click',function(){});}"
-            "})();</script></body></html>";
+    tail +=
+        "</ol></div></main><aside id=\"secondary\" class=\"widget-area\"><section class=\"widget\"><h2 "
+        "class=\"widget-title\">Recent Posts</h2><ul><li><a href=\"/p/1/\">One</a></li></ul></section></aside>"
+        "<footer id=\"colophon\"><p>&copy; 2023 My Blog</p></footer></div><script "
+        "src=\"https://blog.example/wp-includes/js/wp-embed.min.js?ver=6.1\"></script><script>(function(){var "
+        "a=document.querySelectorAll('.menu-item');for(var "
+        "i=0;i<a.length;i++){a[i].addEventListener('click',function(){});}"
+        "})();</script></body></html>";
 
     std::string body;
     int block = 0;
     while (head.size() + body.size() + tail.size() < size) {
         switch (block++ % 8) {
         case 0:
-            body += "<h2 id=\"s" + std::to_string(block) + "\"><span id=\"S" + std::to_string(block) + "\">" + sentence(4) +
-                    "</span></h2>";
+            body += "<h2 id=\"s" + std::to_string(block) + "\"><span id=\"S" + std::to_string(block) + "\">" +
+                    sentence(4) + "</span></h2>";
             break;
         case 1:
         case 4:
@@ -81,13 +88,15 @@ std::string BlogPage(std::size_t size, unsigned seed)
                     sentence(15) + "</p>";
             break;
         case 3:
-            body += "<figure class=\"wp-block-image size-large\"><img loading=\"lazy\" width=\"1024\" height=\"683\" "
-                    "src=\"https://blog.example/wp-content/uploads/2023/04/img" + std::to_string(block) +
-                    "-1024x683.jpg\" alt=\"" + sentence(3) + "\" class=\"wp-image-7\" /><figcaption>" + sentence(6) +
-                    "</figcaption></figure>";
+            body +=
+                "<figure class=\"wp-block-image size-large\"><img loading=\"lazy\" width=\"1024\" height=\"683\" "
+                "src=\"https://blog.example/wp-content/uploads/2023/04/img" +
+                std::to_string(block) + "-1024x683.jpg\" alt=\"" + sentence(3) +
+                "\" class=\"wp-image-7\" /><figcaption>" + sentence(6) + "</figcaption></figure>";
             break;
         case 5:
-            body += "<ul><li>" + sentence(6) + "</li><li>" + sentence(8) + "</li><li><em>" + sentence(5) + "</em></li></ul>";
+            body += "<ul><li>" + sentence(6) + "</li><li>" + sentence(8) + "</li><li><em>" + sentence(5) +
+                    "</em></li></ul>";
             break;
         case 6:
             body += "<p>" + sentence(12) + " <a href=\"/category/notes/\">" + sentence(2) + "</a> " + sentence(18) +
@@ -125,7 +134,10 @@ std::int64_t PlainWorkerTextPath(const std::string& page, const char* blogType)
 }
 
 enum class Search { Exact, Plain };
-Search SearchOf(std::int64_t arg) { return arg == 0 ? Search::Exact : Search::Plain; }
+Search SearchOf(std::int64_t arg)
+{
+    return arg == 0 ? Search::Exact : Search::Plain;
+}
 
 std::int64_t WorkerTextPath(const std::string& page, const char* blogType, Search search)
 {

@@ -70,10 +70,11 @@ std::string Shape(int shape, std::size_t size, bool& wrap)
     }
 }
 
-const char* kShapeNames[] = {"lt_runs_unclosed_quote", "unclosed_script", "a_without_gt",     "nested_tags",
-                             "unclosed_comments",      "unclosed_quotes", "blanks_before_gt", "backtracking_tags",
-                             "unclosed_style",         "links_with_z",    "script_then_tags", "head_paragraphs",
-                             "endless_tag",            "attribute_runs",  "deep_link_nest",   "ahref_links_with_z"};
+const char* kShapeNames[] = {
+    "lt_runs_unclosed_quote", "unclosed_script",  "a_without_gt",      "nested_tags",    "unclosed_comments",
+    "unclosed_quotes",        "blanks_before_gt", "backtracking_tags", "unclosed_style", "links_with_z",
+    "script_then_tags",       "head_paragraphs",  "endless_tag",       "attribute_runs", "deep_link_nest",
+    "ahref_links_with_z"};
 constexpr int kShapes = 16;
 
 std::string Page(int shape, std::size_t size)

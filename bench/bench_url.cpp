@@ -16,13 +16,22 @@ namespace {
 std::vector<std::string> BlogUrls()
 {
     static const std::array<const char*, 6> hosts = {
-        "myblog.example.com", "MyBlog.Example.com", "www.cooking-notes.example.org",
+        "myblog.example.com",      "MyBlog.Example.com",           "www.cooking-notes.example.org",
         "travel.example.net:8080", "user:secret@blog.example.com", "192.168.1.20",
     };
     static const std::array<const char*, 12> slugs = {
-        "my-first-post", "hello-world", "recipes", "on-the-road-again", "caf%C3%A9-au-lait",
-        "why+we+write", "2-years-later", "notes%20and%20drafts", "uncategorized", "news",
-        "summer-in-m%C3%A1laga", "a-very-long-title-about-nothing-in-particular-at-all",
+        "my-first-post",
+        "hello-world",
+        "recipes",
+        "on-the-road-again",
+        "caf%C3%A9-au-lait",
+        "why+we+write",
+        "2-years-later",
+        "notes%20and%20drafts",
+        "uncategorized",
+        "news",
+        "summer-in-m%C3%A1laga",
+        "a-very-long-title-about-nothing-in-particular-at-all",
     };
     static const std::array<const char*, 7> queries = {
         "", "", "", "?replytocom=42", "?utm_source=feed&utm_medium=rss", "?p=1234", "?s=pasta+sauce",
@@ -47,8 +56,8 @@ std::vector<std::string> BlogUrls()
             url += std::string("/category/") + pick(slugs) + "/page/" + std::to_string(2 + random() % 30) + "/";
             break;
         case 3:
-            url += std::string("/wp-content/uploads/2021/0") + std::to_string(1 + random() % 9) + "/" +
-                   pick(slugs) + "-300x200.jpg";
+            url += std::string("/wp-content/uploads/2021/0") + std::to_string(1 + random() % 9) + "/" + pick(slugs) +
+                   "-300x200.jpg";
             break;
         case 4:
             url += std::string("/tag/") + pick(slugs) + "/./feed/";

@@ -19,8 +19,14 @@ inline long StatusKiB(const std::string& field)
     return 0;
 }
 
-inline long PeakRssKiB() { return StatusKiB("VmHWM:"); }
-inline long RssKiB() { return StatusKiB("VmRSS:"); }
+inline long PeakRssKiB()
+{
+    return StatusKiB("VmHWM:");
+}
+inline long RssKiB()
+{
+    return StatusKiB("VmRSS:");
+}
 
 // Starts the peak over from the memory resident now, so that a benchmark reads the peak of
 // its own work, not of building its input (Linux: "5" to clear_refs).

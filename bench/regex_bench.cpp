@@ -35,14 +35,35 @@ std::string Build(const Shape& shape, std::size_t bytes)
     return s += shape.tail;
 }
 
-bool DownloaderUrl(const std::string& s) { return !crawl::FindFirstUrl(s).empty(); }
-bool DownloaderType(const std::string& s) { return !crawl::FindContentType(s).empty(); }
-bool DownloaderFile(const std::string& s) { return !crawl::FindSavedFileName(s).empty(); }
+bool DownloaderUrl(const std::string& s)
+{
+    return !crawl::FindFirstUrl(s).empty();
+}
+bool DownloaderType(const std::string& s)
+{
+    return !crawl::FindContentType(s).empty();
+}
+bool DownloaderFile(const std::string& s)
+{
+    return !crawl::FindSavedFileName(s).empty();
+}
 
-bool Any(const platform::Regex& re, const std::string& s) { return !platform::RegexFindAll(re, s).empty(); }
-bool ImageTag(const std::string& s) { return Any(extract::CompiledImagePatterns().tag, s); }
-bool ImageSource(const std::string& s) { return Any(extract::CompiledImagePatterns().source, s); }
-bool ImageAddress(const std::string& s) { return Any(extract::CompiledImagePatterns().address, s); }
+bool Any(const platform::Regex& re, const std::string& s)
+{
+    return !platform::RegexFindAll(re, s).empty();
+}
+bool ImageTag(const std::string& s)
+{
+    return Any(extract::CompiledImagePatterns().tag, s);
+}
+bool ImageSource(const std::string& s)
+{
+    return Any(extract::CompiledImagePatterns().source, s);
+}
+bool ImageAddress(const std::string& s)
+{
+    return Any(extract::CompiledImagePatterns().address, s);
+}
 
 bool UrlFilter(const std::string& s)
 {
@@ -66,10 +87,10 @@ void BM_RegexHostile(benchmark::State& state, bool (*search)(const std::string&)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * subject.size()));
 }
 
-#define HOSTILE(name, search, head, piece, tail)                               \
-    BENCHMARK_CAPTURE(BM_RegexHostile, name, search, Shape{head, piece, tail}) \
-        ->RangeMultiplier(4)                                                   \
-        ->Range(64 << 10, 16 << 20)                                            \
+#define HOSTILE(name, search, head, piece, tail)                                                                       \
+    BENCHMARK_CAPTURE(BM_RegexHostile, name, search, Shape{head, piece, tail})                                         \
+        ->RangeMultiplier(4)                                                                                           \
+        ->Range(64 << 10, 16 << 20)                                                                                    \
         ->Unit(benchmark::kMillisecond)
 
 const std::string Request = "--2026-12-14 09:05:03--  ";

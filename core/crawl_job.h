@@ -2,9 +2,9 @@
 // The one record of the running crawl, the URL record that pages travel in and the
 // crawl-wide globals. CrawlJob is filled by the Start handler before every crawl and read by
 // every thread of the crawl.
+#include "platform/output_file.h"
 #include <atomic>
 #include <cstdint>
-#include "platform/output_file.h"
 
 #include <mutex>
 #include <string>
@@ -46,7 +46,7 @@ struct STRCrawlJob {
     std::atomic<std::int64_t> Added{0};
     std::atomic<std::int64_t> Saved{0};
     std::atomic<std::int64_t> Images{0};
-    std::vector<STRDatosURL> Results; // appended under CrawlJobLock by the page workers
+    std::vector<STRDatosURL> Results;  // appended under CrawlJobLock by the page workers
     std::int64_t LogGadget = 0;        // 0 until the first Start, then 43
     std::int64_t StatusGadgetFlag = 0; // non-zero lets UpdateCounters write control 23
     platform::OutputFile LogFile;      // the run's log file, held exclusively while open

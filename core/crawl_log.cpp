@@ -87,9 +87,9 @@ std::future<void> BeginWriteLog(std::string_view text)
 
 std::string CountersLineText()
 {
-    std::string text = "Th: " + std::to_string(CrawlJob.Threads.load()) + " - Added: " +
-                       std::to_string(CrawlJob.Added.load()) + " - Saved: " + std::to_string(CrawlJob.Saved.load()) +
-                       " - IMGs: ";
+    std::string text = "Th: " + std::to_string(CrawlJob.Threads.load()) +
+                       " - Added: " + std::to_string(CrawlJob.Added.load()) +
+                       " - Saved: " + std::to_string(CrawlJob.Saved.load()) + " - IMGs: ";
     text += CrawlJob.SaveImages != 0 ? std::to_string(CrawlJob.Images.load()) : std::string("OFF");
     return text;
 }
@@ -99,7 +99,8 @@ void UpdateCounters()
     // From another thread the line changes while the pause runs, as in WriteLog.
     std::future<void> shown;
     if (CrawlJob.StatusGadgetFlag != 0)
-        shown = platform::PostToGuiThread([text = CountersLineText()] { platform::SetGadgetText(CountersGadget, text); });
+        shown =
+            platform::PostToGuiThread([text = CountersLineText()] { platform::SetGadgetText(CountersGadget, text); });
     PumpEventsFor(10);
     if (shown.valid())
         shown.wait();

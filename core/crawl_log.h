@@ -9,11 +9,11 @@
 namespace core {
 
 // Control numbers of the main window that the crawl writes to.
-inline constexpr int StatusGadget = 22;   // status line
-inline constexpr int CountersGadget = 23; // counters line
-inline constexpr int StartGadget = 40;    // Start, Cancel during a crawl
-inline constexpr int StopNewGadget = 41;  // stop adding URLs
-inline constexpr int LogViewGadget = 43;  // the log view
+inline constexpr int StatusGadget = 22;    // status line
+inline constexpr int CountersGadget = 23;  // counters line
+inline constexpr int StartGadget = 40;     // Start, Cancel during a crawl
+inline constexpr int StopNewGadget = 41;   // stop adding URLs
+inline constexpr int LogViewGadget = 43;   // the log view
 inline constexpr int StatusBarGadget = 21; // the container of 22 and 23
 
 // The line as written: "[hh:mm:ss]: " + text when withTime, else the text alone.

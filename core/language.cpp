@@ -32,8 +32,8 @@ void StoreMessage(std::size_t index, std::string text)
 // A name that would reach outside the program folder is not a language file name.
 bool IsPlainFileName(std::string_view name)
 {
-    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos
-        && name != "." && name != "..";
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos && name != "." &&
+           name != "..";
 }
 
 // The whole of ProgramDir + name + ".lang", or nothing when it is missing, empty, unreadable or

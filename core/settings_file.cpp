@@ -117,15 +117,15 @@ bool SaveSettings()
 
 void LoadSettings(int languageOnly)
 {
-    const std::optional<std::string> text =
-        platform::ReadTextFile(SettingsPath(), platform::SmallTextFileLimit);
+    const std::optional<std::string> text = platform::ReadTextFile(SettingsPath(), platform::SmallTextFileLimit);
     if (!text)
         return;
     for (const std::string& raw : SplitSettingsLines(*text)) {
         const std::string_view line = platform::TrimSpaces(raw);
         const std::size_t equals = line.find('=');
         const std::string key(equals == std::string_view::npos ? line : line.substr(0, equals));
-        const std::string value(equals == std::string_view::npos ? line : platform::TrimSpaces(line.substr(equals + 1)));
+        const std::string value(equals == std::string_view::npos ? line
+                                                                 : platform::TrimSpaces(line.substr(equals + 1)));
         if (languageOnly) {
             LanguageName = "english";
             if (key == "IDIOMA") {

@@ -104,8 +104,8 @@ std::string ElapsedText(std::int64_t seconds)
 {
     if (seconds < 0)
         seconds = 0; // the local clock was put back during the run
-    std::string text = std::to_string(seconds / SecondsPerDay) +
-                       platform::FormatDate("d%hhh%iim%sss", seconds % SecondsPerDay);
+    std::string text =
+        std::to_string(seconds / SecondsPerDay) + platform::FormatDate("d%hhh%iim%sss", seconds % SecondsPerDay);
     if (text.starts_with("0d"))
         text.erase(0, 2);
     return text;
@@ -169,8 +169,8 @@ int RunCrawl(const std::string& startUrl, std::string sitesFolder)
     EarlierResults earlier = ListEarlierResults(core::SiteDir, core::ImagesDir, logPath);
 
     if (!RunCrawlThreadAndWait(params, earlier))
-        core::WriteLog("[ERROR] The start page could not be downloaded: the crawl thread could not be started",
-                       true, true, false);
+        core::WriteLog("[ERROR] The start page could not be downloaded: the crawl thread could not be started", true,
+                       true, false);
 
     WaitForPageWorkers();
 

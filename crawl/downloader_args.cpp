@@ -5,7 +5,8 @@ namespace crawl {
 namespace {
 
 constexpr const char* RejectHead =
-    "^(.(.*\\.(js|css|txt|ico|jpg|gif|png|jpeg|tiff|tif|bmp|ico|mp3|mp4|pdf|tgz|flv|avi|mpeg|iso|zip|rar|exe|7zip|gz|gzip)$)|";
+    "^(.(.*\\.(js|css|txt|ico|jpg|gif|png|jpeg|tiff|tif|bmp|ico|mp3|mp4|pdf|tgz|flv|avi|mpeg|iso|zip|rar|exe|7zip|gz|"
+    "gzip)$)|";
 constexpr const char* RejectTail = ").*$";
 
 // The arguments that both passes give after the URL and -nd (the user agent only in the main

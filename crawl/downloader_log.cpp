@@ -260,7 +260,8 @@ std::size_t SavedWordAfter(std::string_view line, std::size_t quote, bool open, 
     }
     if (!IsRegexSpace(rest[0]))
         return DownloaderPageScan::npos;
-    for (const std::string_view word : {std::string_view("saved"), std::string_view("\xC5\xBF" "aved")}) {
+    for (const std::string_view word : {std::string_view("saved"), std::string_view("\xC5\xBF"
+                                                                                    "aved")}) {
         const Fit fit = FitsCaseless(rest.substr(1), word);
         if (fit == Fit::Whole)
             return quote + 2 + word.size();
@@ -321,7 +322,8 @@ std::string FindPageFile(DownloaderLogParser& parser, std::string_view page, std
                 return {}; // the line may still become one
             continue;
         }
-        const std::size_t end = scan.index + 1 < starts.size() ? std::min(starts[scan.index + 1], page.size()) : page.size();
+        const std::size_t end =
+            scan.index + 1 < starts.size() ? std::min(starts[scan.index + 1], page.size()) : page.size();
         const std::string_view line = page.substr(start, end - start);
         const LineVerdict verdict = ScanSavedFileLine(line, end == parser.Pending.size(), scan);
         if (verdict == LineVerdict::Wait)
@@ -378,8 +380,7 @@ std::string FindSavedFileName(std::string_view text)
     return GroupText(SavedFilePattern, text, "fichero");
 }
 
-std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                            std::size_t from)
+std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts, std::size_t from)
 {
     for (auto at = std::lower_bound(lineStarts.begin(), lineStarts.end(), from); at != lineStarts.end(); ++at)
         if (IsRequestLineAt(text, *at))

@@ -31,8 +31,7 @@ std::string FindSavedFileName(std::string_view text);
 // `from`, in log text whose line breaks have become spaces; npos when there is none. The
 // downloader copies a server's status text into its log, so only where its own lines begin
 // does text count as one of its lines.
-std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                            std::size_t from = 0);
+std::size_t FindRequestLine(std::string_view text, const std::vector<std::size_t>& lineStarts, std::size_t from = 0);
 
 // Whether one line of the log (its line break removed) opens with the date and time of one of
 // the downloader's request lines ("--", date and time, "--", two spaces), or is one of its
@@ -66,33 +65,33 @@ struct DownloaderPageScan {
     std::size_t requestIndex = 1;
 
     struct Url {
-        std::size_t from = 0;   // no match of UrlPattern starts before this
-        std::size_t seen = 0;   // no character that ends a URL stands in [from, seen)
+        std::size_t from = 0;              // no match of UrlPattern starts before this
+        std::size_t seen = 0;              // no character that ends a URL stands in [from, seen)
         std::size_t start = npos, end = 0; // the first match, once no later read can change it
-        std::size_t blankSeen = 0; // no blank in [end, blankSeen)
-        bool lost = false;      // PCRE2 gave up on an attempt before any match
+        std::size_t blankSeen = 0;         // no blank in [end, blankSeen)
+        bool lost = false;                 // PCRE2 gave up on an attempt before any match
     } url;
 
     struct Type {
-        std::size_t index = 0;  // line starts before this index begin no "Length" line
+        std::size_t index = 0;   // line starts before this index begin no "Length" line
         std::size_t line = npos; // the first that does
-        std::size_t seen = 0;   // brackets looked at up to here
+        std::size_t seen = 0;    // brackets looked at up to here
         std::size_t open = npos; // the first "[" not yet closed
-        bool lost = false;      // the type found is blank, or PCRE2 gave up on it
+        bool lost = false;       // the type found is blank, or PCRE2 gave up on it
     } type;
 
     struct File {
-        std::size_t index = 0;  // line starts before this index begin no line with the file
-        std::size_t seen = 0;   // bytes of the line at index looked at (an offset into the line)
+        std::size_t index = 0;      // line starts before this index begin no line with the file
+        std::size_t seen = 0;       // bytes of the line at index looked at (an offset into the line)
         std::size_t opening = npos; // the last closing quote, when an attempt opens with it
-        bool escaping = false;  // an odd run of backslashes ends just before `seen`
-        bool lost = false;      // the file found is blank
+        bool escaping = false;      // an odd run of backslashes ends just before `seen`
+        bool lost = false;          // the file found is blank
     } file;
 };
 
 // The parser state of one downloader run.
 struct DownloaderLogParser {
-    std::string Pending; // log text not yet consumed
+    std::string Pending;                 // log text not yet consumed
     std::vector<std::size_t> LineStarts; // offsets in Pending where lines of the log began
     bool AtLineStart = true;             // the next byte of the log begins a line
     std::string FoundUrl;

@@ -73,7 +73,8 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
     // The log view shows the line while the pause below runs. A file name is bytes, and its
     // folder's name may hold a line break (the log quotes it escaped, the reader undoes that):
     // it is made fit for one line of the UTF-8 log.
-    std::future<void> shown = core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + core::OneLineText(page.File));
+    std::future<void> shown =
+        core::BeginWriteLog("[ADDED] " + page.Url + ", [TEMPFILE]" + core::OneLineText(page.File));
     core::STRDatosURL record;
     record.Url = std::move(page.Url);
     record.filetype = std::move(page.Type);
@@ -92,7 +93,7 @@ void AddDownloadedPage(DownloadedPage&& page, std::vector<core::STRDatosURL>& li
     const steady_clock::time_point start = steady_clock::now();
     std::this_thread::sleep_for(pause);
     state.overslept = std::clamp(duration_cast<nanoseconds>(steady_clock::now() - start) - pause, nanoseconds(0),
-                                  duration_cast<nanoseconds>(AddedPagePause));
+                                 duration_cast<nanoseconds>(AddedPagePause));
     if (shown.valid())
         shown.wait();
     ++core::CrawlJob.Added;

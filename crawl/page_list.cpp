@@ -11,7 +11,10 @@ namespace crawl {
 namespace {
 
 // Capitals sort as small letters; other bytes by value, so "_" comes before every letter.
-unsigned char LowerByte(char c) { return static_cast<unsigned char>(platform::LowerAscii(c)); }
+unsigned char LowerByte(char c)
+{
+    return static_cast<unsigned char>(platform::LowerAscii(c));
+}
 
 } // namespace
 

@@ -31,11 +31,10 @@ bool IsRoutineLine(std::string_view line)
 {
     if (line.find("failed:") != std::string_view::npos)
         return false;
-    if (line.find_first_not_of(' ') == std::string_view::npos || IsRequestLineStart(line) ||
-        IsProgressLine(line))
+    if (line.find_first_not_of(' ') == std::string_view::npos || IsRequestLineStart(line) || IsProgressLine(line))
         return true;
-    for (std::string_view start : {"Resolving ", "Reusing existing connection to ", "Location: ", "Length: ",
-                                   "Saving to: ", "Retrying.", "Giving up."})
+    for (std::string_view start : {"Resolving ", "Reusing existing connection to ",
+                                   "Location: ", "Length: ", "Saving to: ", "Retrying.", "Giving up."})
         if (line.starts_with(start))
             return true;
     return line.starts_with("Connecting to ") && line.ends_with(" connected.");
@@ -154,8 +153,7 @@ void DeleteLinksIn(const std::string& siteDir)
     platform::DeleteListedFiles(siteDir, links);
 }
 
-EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir,
-                                  const std::string& logFile)
+EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir, const std::string& logFile)
 {
     EarlierResults earlier;
     earlier.siteDir = siteDir;

@@ -78,8 +78,7 @@ struct EarlierResults {
 void DeleteLinksIn(const std::string& siteDir);
 
 // Lists the files in both folders, except the run's log file.
-EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir,
-                                  const std::string& logFile);
+EarlierResults ListEarlierResults(const std::string& siteDir, const std::string& imagesDir, const std::string& logFile);
 // Deletes the listed files, first those of the site folder, then those of the image folder.
 void DeleteEarlierResults(const EarlierResults& earlier);
 

@@ -39,7 +39,8 @@ bool WaitUntilNotInUse(const std::string& fileName)
 {
     while (IsFileInUse(fileName))
         if (platform::MessageRequester(core::Message(12), InUseQuestion(fileName),
-                                       platform::MessageYesNo | platform::MessageIconWarning) != platform::MessageResultYes)
+                                       platform::MessageYesNo | platform::MessageIconWarning) !=
+            platform::MessageResultYes)
             return false;
     return true;
 }

@@ -14,9 +14,9 @@ extern std::string SpreadsheetExt;
 
 // What one export works on; the book is released when the record goes, if not before.
 struct ExportBook {
-    std::string SpreadsheetFile;     // site folder + host + "." + SpreadsheetExt
+    std::string SpreadsheetFile; // site folder + host + "." + SpreadsheetExt
     BookHandle Workbook = nullptr;
-    SheetHandle Worksheet = nullptr; // "sheet1"
+    SheetHandle Worksheet = nullptr;   // "sheet1"
     FormatHandle WrapFormat = nullptr; // text wrapping, for the CONTENT and IMAGES cells
     std::int32_t SpreadsheetRow = 0;   // next document row; row 0 holds the header
 

@@ -140,6 +140,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<StepFinder> MakeAnyTagFinder() { return std::make_unique<AnyTagFinder>(); }
+std::unique_ptr<StepFinder> MakeAnyTagFinder()
+{
+    return std::make_unique<AnyTagFinder>();
+}
 
 } // namespace extract

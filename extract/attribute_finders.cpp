@@ -98,6 +98,7 @@ public:
         }
         return false;
     }
+
 private:
     ByteSet stops_{" >"};
 };
@@ -259,8 +260,8 @@ private:
         return end;
     }
 
-    static constexpr std::string_view kNames[] = {"class=",  "align=",       "width=",      "valign=",
-                                                  "style=",  "border=",      "cellpadding=", "cellspacing="};
+    static constexpr std::string_view kNames[] = {
+        "class=", "align=", "width=", "valign=", "style=", "border=", "cellpadding=", "cellspacing="};
     ByteSet leads_{" \t\n\v\f\r<&"};
     ByteSet spaceOrGt_{" >"};
     ByteSet nameFirsts_{"cawvbs"};
@@ -275,9 +276,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<StepFinder> MakeAttributesFinder() { return std::make_unique<AttributesFinder>(); }
-std::unique_ptr<StepFinder> MakeStyleSingleFinder() { return std::make_unique<StyleSingleFinder>(); }
-std::unique_ptr<StepFinder> MakeBareClassFinder() { return std::make_unique<BareClassFinder>(); }
+std::unique_ptr<StepFinder> MakeAttributesFinder()
+{
+    return std::make_unique<AttributesFinder>();
+}
+std::unique_ptr<StepFinder> MakeStyleSingleFinder()
+{
+    return std::make_unique<StyleSingleFinder>();
+}
+std::unique_ptr<StepFinder> MakeBareClassFinder()
+{
+    return std::make_unique<BareClassFinder>();
+}
 std::unique_ptr<StepFinder> MakeLeadToByteFinder(std::string lead, unsigned char stop)
 {
     return std::make_unique<LeadToByteFinder>(std::move(lead), stop);

@@ -15,29 +15,29 @@
 namespace extract {
 
 enum class ChainStep {
-    Attributes,     // class, align, width, valign, style='...', span tags, &nbsp;, <p></p>, ...
-    Scripts,        // (\<script)\s*[^\>]*\>([^\<]*\<\/script>)
-    Doctype,        // <!DOCTYPE[^>]*>
-    Head,           // \<head.+\/head\>
-    ElementTags,    // <(|\/)(script|object|...)(\s+.*?)?\/?>
-    StyleDouble,    // style="..."
-    StyleSingle,    // style='...' up to the last ' before the next "
-    ClassDouble,    // class="..."
-    ClassBare,      // \s+class=[^ >]*
-    IdDouble,       // id="..."
-    UrlDouble,      // url="..."
-    HrefDouble,     // href="..."
-    TargetDouble,   // target="..."
-    RelDouble,      // rel="..."
-    EmptyElement,   // <[^/>]+>[ \n\r\t]*</[^>]+>
-    Comment,        // <!--[^>]*-->
-    ScriptOrStyle,  // (?iU)<(script|style)>.*</\1>
-    AnyTag,         // every tag, quoted values may hold ">"
-    KeepTags,       // every tag but the kept ones
-    WorkerScripts,  // <script\b ... </script>, the page worker's own step
-    WorkerStyles,   // <style\b ... </style>
-    LinkA,          // <a *href(.*?)<\/a>, caseless: the links to rename
-    LinkZ,          // <z *href(.*?)<\/z>
+    Attributes,    // class, align, width, valign, style='...', span tags, &nbsp;, <p></p>, ...
+    Scripts,       // (\<script)\s*[^\>]*\>([^\<]*\<\/script>)
+    Doctype,       // <!DOCTYPE[^>]*>
+    Head,          // \<head.+\/head\>
+    ElementTags,   // <(|\/)(script|object|...)(\s+.*?)?\/?>
+    StyleDouble,   // style="..."
+    StyleSingle,   // style='...' up to the last ' before the next "
+    ClassDouble,   // class="..."
+    ClassBare,     // \s+class=[^ >]*
+    IdDouble,      // id="..."
+    UrlDouble,     // url="..."
+    HrefDouble,    // href="..."
+    TargetDouble,  // target="..."
+    RelDouble,     // rel="..."
+    EmptyElement,  // <[^/>]+>[ \n\r\t]*</[^>]+>
+    Comment,       // <!--[^>]*-->
+    ScriptOrStyle, // (?iU)<(script|style)>.*</\1>
+    AnyTag,        // every tag, quoted values may hold ">"
+    KeepTags,      // every tag but the kept ones
+    WorkerScripts, // <script\b ... </script>, the page worker's own step
+    WorkerStyles,  // <style\b ... </style>
+    LinkA,         // <a *href(.*?)<\/a>, caseless: the links to rename
+    LinkZ,         // <z *href(.*?)<\/z>
 };
 
 // What the element-tag and keep steps depend on.

@@ -46,9 +46,9 @@ bool RunChain(std::string& text, const ChainFlags& f, std::uint64_t stepWork)
     };
     if (!remove(ChainStep::Attributes) || (f.removeScripts && !remove(ChainStep::Scripts)))
         return false;
-    for (const ChainStep s : {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble,
-                              ChainStep::StyleSingle, ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble,
-                              ChainStep::UrlDouble})
+    for (const ChainStep s :
+         {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble, ChainStep::StyleSingle,
+          ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble, ChainStep::UrlDouble})
         if (!remove(s))
             return false;
     // Absolute links hide from the href removal under a name no attribute pattern knows.
@@ -58,7 +58,8 @@ bool RunChain(std::string& text, const ChainFlags& f, std::uint64_t stepWork)
         return false;
     if (f.step.keepLinks)
         ReplaceSameLength(text, R"( hraf="http)", R"( href="http)");
-    for (const ChainStep s : {ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement, ChainStep::Comment})
+    for (const ChainStep s :
+         {ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement, ChainStep::Comment})
         if (!remove(s))
             return false;
     RemoveBlanksBeforeTagEnds(text);

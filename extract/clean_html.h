@@ -14,8 +14,8 @@
 
 namespace extract {
 
-std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScripts, bool keepImages,
-                      bool keepLinks, bool keepTables);
+std::string CleanHtml(std::string_view html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                      bool keepTables);
 // The same on a text the caller hands over (a page is then held twice at most).
 std::string CleanHtml(std::string&& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
                       bool keepTables);

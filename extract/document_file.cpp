@@ -27,7 +27,10 @@ void Unregister(const std::string& path)
 
 } // namespace
 
-DocumentFile::~DocumentFile() { Close(); }
+DocumentFile::~DocumentFile()
+{
+    Close();
+}
 
 bool DocumentFile::Create(const std::string& path)
 {
@@ -43,7 +46,10 @@ bool DocumentFile::Create(const std::string& path)
     return true;
 }
 
-bool DocumentFile::Write(std::string_view text) { return file_.Write(text); }
+bool DocumentFile::Write(std::string_view text)
+{
+    return file_.Write(text);
+}
 
 void DocumentFile::Close()
 {

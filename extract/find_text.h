@@ -35,7 +35,8 @@ inline std::size_t FindText(std::string_view text, std::string_view what, std::s
     const char* const last = base + text.size() - what.size(); // last possible start
     const char* p = base + from + anchor;
     while (p <= last + anchor) {
-        const auto* hit = static_cast<const char*>(std::memchr(p, what[anchor], static_cast<std::size_t>(last + anchor - p) + 1));
+        const auto* hit =
+            static_cast<const char*>(std::memchr(p, what[anchor], static_cast<std::size_t>(last + anchor - p) + 1));
         if (!hit)
             return std::string_view::npos;
         const char* start = hit - anchor;

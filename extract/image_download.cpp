@@ -37,7 +37,10 @@ void RandomPause()
     std::this_thread::sleep_for(std::chrono::milliseconds(ms(generator)));
 }
 
-bool NameExists(const std::string& path) { return platform::FileSize(path) != -1; }
+bool NameExists(const std::string& path)
+{
+    return platform::FileSize(path) != -1;
+}
 
 // One download attempt; true when the file is there afterwards (saved now or earlier).
 bool FetchInto(const std::string& address, const std::string& path)
@@ -68,8 +71,8 @@ std::string SaveImage(std::string_view address, const std::string& folder, std::
         platform::CreateDirectoryTree(folder); // a failure shows when the file is created
     const std::size_t slash = address.rfind('/');
     const std::string name(slash == std::string_view::npos ? address : address.substr(slash + 1));
-    const std::string request = address.starts_with('/') ? std::string(siteRoot) + std::string(address)
-                                                         : std::string(address);
+    const std::string request =
+        address.starts_with('/') ? std::string(siteRoot) + std::string(address) : std::string(address);
     // An address without a scheme is not requested: the HTTP client would guess a host for it.
     const bool usable = IsPlainFileName(name) && core::HasWebScheme(request);
     const std::string path = folder + name;

@@ -13,15 +13,15 @@ namespace {
 
 // Tag lists in their stored order; the order decides how line breaks between two listed
 // tags come out (see the run rules below).
-constexpr std::array<std::string_view, 15> kClosing = {
-    "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>", "</p>", "<br>",
-    "<br >", "<br/>", "<br />", "</header>", "</ul>", "</ol>", "</li>"};
-constexpr std::array<std::string_view, 11> kOpening = {
-    "<h1>", "<h2>", "<h3>", "<h4>", "<h5>", "<h6>", "<p>", "<header>", "<ul>", "<ol>", "<li>"};
+constexpr std::array<std::string_view, 15> kClosing = {"</h1>",  "</h2>",     "</h3>", "</h4>", "</h5>",
+                                                       "</h6>",  "</p>",      "<br>",  "<br >", "<br/>",
+                                                       "<br />", "</header>", "</ul>", "</ol>", "</li>"};
+constexpr std::array<std::string_view, 11> kOpening = {"<h1>", "<h2>",     "<h3>", "<h4>", "<h5>", "<h6>",
+                                                       "<p>",  "<header>", "<ul>", "<ol>", "<li>"};
 constexpr std::array<std::string_view, 26> kBlock = {
-    "<h1>",  "<h2>",  "<h3>",  "<h4>",  "<h5>",  "<h6>",  "<p>",   "<header>", "<ul>",
-    "<ol>",  "<li>",  "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>",    "</p>",
-    "</header>", "</ul>", "</ol>", "</li>", "<br>", "<br >", "<br/>", "<br />"};
+    "<h1>",      "<h2>",  "<h3>",  "<h4>",  "<h5>",  "<h6>",  "<p>",   "<header>", "<ul>",
+    "<ol>",      "<li>",  "</h1>", "</h2>", "</h3>", "</h4>", "</h5>", "</h6>",    "</p>",
+    "</header>", "</ul>", "</ol>", "</li>", "<br>",  "<br >", "<br/>", "<br />"};
 
 // `tag` is lower case; the text matches it when its ASCII letters agree regardless of case.
 bool MatchesNoCase(std::string_view text, std::size_t at, std::string_view tag)
@@ -127,7 +127,10 @@ void RelayoutRuns(std::string& buffer, const std::array<std::string_view, N>& li
     buffer.resize(written);
 }
 
-std::size_t Dec(std::size_t r) { return r > 0 ? r - 1 : 0; }
+std::size_t Dec(std::size_t r)
+{
+    return r > 0 ? r - 1 : 0;
+}
 
 // Closing tags: "LF tag" -> "tag", then "tag" -> "tag LF", for each tag in list order.
 std::size_t ClosingRunCount(int x, int y, std::size_t r)
@@ -179,8 +182,8 @@ void CollapseBreaks(std::string& text)
         char cur = text[i];
         while (out > 0) {
             const char before = text[out - 1];
-            const bool rewrite = (cur == '\n' && (before == '\n' || before == '\r' || before == ' ')) ||
-                                 (cur == '\r' && before == ' ');
+            const bool rewrite =
+                (cur == '\n' && (before == '\n' || before == '\r' || before == ' ')) || (cur == '\r' && before == ' ');
             if (!rewrite)
                 break;
             --out;

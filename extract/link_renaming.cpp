@@ -76,7 +76,10 @@ public:
         power = Mul(power, Base());
         return r;
     }
-    static std::uint64_t Key(std::uint64_t h, std::size_t length) { return h ^ (std::uint64_t{length} * 0x9E3779B97F4A7C15ull); }
+    static std::uint64_t Key(std::uint64_t h, std::size_t length)
+    {
+        return h ^ (std::uint64_t{length} * 0x9E3779B97F4A7C15ull);
+    }
     // The key of a whole text: its hash and its length.
     std::uint64_t KeyOf(std::string_view text) const
     {
@@ -285,7 +288,8 @@ void RenameLiterally(std::string& html, std::size_t count, std::string_view from
     std::vector<std::optional<std::string>> listed(links.size());
     for (std::size_t k = 0; k < links.size(); ++k) {
         const Span own = links[k];
-        const std::string_view text = listed[k] ? std::string_view(*listed[k]) : std::string_view(html).substr(own.start, own.end - own.start);
+        const std::string_view text =
+            listed[k] ? std::string_view(*listed[k]) : std::string_view(html).substr(own.start, own.end - own.start);
         bool ownToo = false;
         for (std::size_t at = html.find(text); at != std::string::npos; at = html.find(text, at + text.size())) {
             // The link itself, still searched for, is renamed last; no other occurrence overlaps it.
@@ -295,7 +299,7 @@ void RenameLiterally(std::string& html, std::size_t count, std::string_view from
             }
             const Span occurrence{at, at + text.size()};
             for (auto j = std::upper_bound(links.begin() + k + 1, links.end(), occurrence.start,
-                                           [](std::size_t x, const Span& l) { return x < l.end; });
+                                           [](std::size_t x, const Span&l) { return x < l.end; });
                  j != links.end() && j->start < occurrence.end; ++j) {
                 std::optional<std::string>& later = listed[static_cast<std::size_t>(j - links.begin())];
                 if (!later)

@@ -27,7 +27,8 @@ std::size_t Search(std::string_view text, std::string_view what)
     for (; i + m - 1 + 16 <= text.size(); i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask != 0) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
             if (std::memcmp(text.data() + at + 1, what.data() + 1, m - 2) == 0)
@@ -145,8 +146,8 @@ std::size_t LiveText::FindAny(const ByteSet& set, std::size_t from, std::size_t 
             const __m128i c = _mm_set1_epi8(static_cast<char>(set.few[set.count > 2 ? 2 : 0]));
             for (; k + 16 <= n; k += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
-                                                 _mm_cmpeq_epi8(v, c));
+                const __m128i hit =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
                 const int mask = _mm_movemask_epi8(hit);
                 if (mask != 0)
                     return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));

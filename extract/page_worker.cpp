@@ -51,7 +51,7 @@ void TakeTitleAndArticle(std::string& page, std::string_view blogType, DocumentT
 }
 
 struct Images {
-    std::string list;     // "./imagenes/name" LF per image, "[NOIMAGENES]", or empty
+    std::string list; // "./imagenes/name" LF per image, "[NOIMAGENES]", or empty
     std::int64_t count = 0;
 };
 
@@ -187,8 +187,7 @@ std::optional<std::string> ReadPageFile(const std::string& path)
         return text;
     if (text->starts_with(ByteOrderMark))
         text->erase(0, ByteOrderMark.size());
-    text->erase(std::remove_if(text->begin(), text->end(), [](char c) { return c == '\r' || c == '\n'; }),
-                text->end());
+    text->erase(std::remove_if(text->begin(), text->end(), [](char c) { return c == '\r' || c == '\n'; }), text->end());
     return text;
 }
 

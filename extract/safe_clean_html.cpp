@@ -9,8 +9,8 @@ namespace {
 
 bool IsKeptTag(std::string_view name, bool keepImages, bool keepLinks, bool keepTables)
 {
-    static constexpr std::string_view kFormatting[] = {"h1", "h2", "h3", "h4", "h5", "h6", "p", "ul", "ol",
-                                                       "li", "b", "strong", "em", "i", "blockquote", "br"};
+    static constexpr std::string_view kFormatting[] = {"h1", "h2", "h3", "h4",     "h5", "h6", "p",          "ul",
+                                                       "ol", "li", "b",  "strong", "em", "i",  "blockquote", "br"};
     for (const std::string_view n : kFormatting)
         if (name == n)
             return true;
@@ -77,8 +77,9 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
         }
         const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
         const std::size_t nameStart = lt + 1 + (closing ? 1 : 0);
-        const bool markup = nameStart < text.size() && (platform::IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
-                                                        text[nameStart] == '?' || (closing && text[nameStart] == '>'));
+        const bool markup =
+            nameStart < text.size() && (platform::IsAsciiLetter(text[nameStart]) || text[nameStart] == '!' ||
+                                        text[nameStart] == '?' || (closing && text[nameStart] == '>'));
         if (!markup) {
             // A "<" that opens no tag is text, written so that it cannot open one with what
             // follows once the next tag or element is gone.
@@ -86,7 +87,8 @@ std::string SafeCleanHtml(std::string text, bool keepFormatting, bool keepImages
             continue;
         }
         std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (platform::IsAsciiLetter(text[nameEnd]) || platform::IsAsciiDigit(text[nameEnd])))
+        while (nameEnd < text.size() &&
+               (platform::IsAsciiLetter(text[nameEnd]) || platform::IsAsciiDigit(text[nameEnd])))
             ++nameEnd;
         const std::string name = platform::AsciiLower(std::string_view(text).substr(nameStart, nameEnd - nameStart));
         const std::size_t gt = text.find('>', nameEnd);

@@ -68,7 +68,7 @@ public:
 
 // The last place before s where `what` stands whole (ending at or before s), or LiveText::npos.
 inline std::size_t LastWholeBefore(const LiveText& t, std::string_view what, bool caseless, std::size_t s,
-                            std::size_t floor)
+                                   std::size_t floor)
 {
     for (std::size_t x = t.RFind(static_cast<unsigned char>(what[0]), s, floor); x != LiveText::npos;
          x = t.RFind(static_cast<unsigned char>(what[0]), x, floor)) {

@@ -21,7 +21,8 @@ public:
     void Prepare(const LiveText&) override { nextClose_.Reset(); }
     bool Find(const LiveText& t, std::size_t from, std::size_t before, Span& m) override
     {
-        for (std::size_t p = t.FindText(open_, from, before); p < before && p < t.End(); p = t.FindText(open_, t.Next(p), before)) {
+        for (std::size_t p = t.FindText(open_, from, before); p < before && p < t.End();
+             p = t.FindText(open_, t.Next(p), before)) {
             const std::size_t q = t.Match(p, open_);
             if (q < t.End() && platform::IsAsciiWordChar(static_cast<char>(t.At(q))))
                 continue;
@@ -106,8 +107,8 @@ private:
 class ElementTagsFinder : public WithinTagFinder {
 public:
     explicit ElementTagsFinder(StepFlags f)
-        : names_{"script", "object", "applet", "embbed", "frameset", "iframe", "form", "textarea", "input", "button",
-                 "ins", "time"}
+        : names_{"script", "object",   "applet", "embbed", "frameset", "iframe",
+                 "form",   "textarea", "input",  "button", "ins",      "time"}
     {
         if (!f.keepImages)
             names_.emplace_back("img");
@@ -151,6 +152,7 @@ public:
         }
         return false;
     }
+
 private:
     std::vector<std::string> names_;
     ByteSet firsts_;
@@ -273,8 +275,8 @@ private:
 class KeepTagsFinder : public WithinTagFinder {
 public:
     explicit KeepTagsFinder(StepFlags f)
-        : kept_{"h1", "h2", "h3", "h4", "h5", "h6", "h7", "h8", "p", "ul", "ol", "li", "b", "strong", "em", "i",
-                "blockquote"}
+        : kept_{"h1", "h2", "h3", "h4", "h5",     "h6", "h7", "h8",        "p",
+                "ul", "ol", "li", "b",  "strong", "em", "i",  "blockquote"}
     {
         if (f.keepImages)
             kept_.emplace_back("img");
@@ -300,6 +302,7 @@ public:
         }
         return false;
     }
+
 private:
     bool Kept(const LiveText& t, std::size_t a) const
     {
@@ -353,14 +356,41 @@ private:
 
 } // namespace
 
-std::unique_ptr<StepFinder> MakeWorkerBlockFinder(std::string_view name) { return std::make_unique<WorkerBlockFinder>(name); }
-std::unique_ptr<StepFinder> MakeScriptsFinder() { return std::make_unique<ScriptsFinder>(); }
-std::unique_ptr<StepFinder> MakeHeadFinder() { return std::make_unique<HeadFinder>(); }
-std::unique_ptr<StepFinder> MakeElementTagsFinder(StepFlags flags) { return std::make_unique<ElementTagsFinder>(flags); }
-std::unique_ptr<StepFinder> MakeEmptyElementFinder() { return std::make_unique<EmptyElementFinder>(); }
-std::unique_ptr<StepFinder> MakeCommentFinder() { return std::make_unique<CommentFinder>(); }
-std::unique_ptr<StepFinder> MakeScriptOrStyleFinder() { return std::make_unique<ScriptOrStyleFinder>(); }
-std::unique_ptr<StepFinder> MakeKeepTagsFinder(StepFlags flags) { return std::make_unique<KeepTagsFinder>(flags); }
-std::unique_ptr<StepFinder> MakeLinkFinder(char name) { return std::make_unique<LinkFinder>(name); }
+std::unique_ptr<StepFinder> MakeWorkerBlockFinder(std::string_view name)
+{
+    return std::make_unique<WorkerBlockFinder>(name);
+}
+std::unique_ptr<StepFinder> MakeScriptsFinder()
+{
+    return std::make_unique<ScriptsFinder>();
+}
+std::unique_ptr<StepFinder> MakeHeadFinder()
+{
+    return std::make_unique<HeadFinder>();
+}
+std::unique_ptr<StepFinder> MakeElementTagsFinder(StepFlags flags)
+{
+    return std::make_unique<ElementTagsFinder>(flags);
+}
+std::unique_ptr<StepFinder> MakeEmptyElementFinder()
+{
+    return std::make_unique<EmptyElementFinder>();
+}
+std::unique_ptr<StepFinder> MakeCommentFinder()
+{
+    return std::make_unique<CommentFinder>();
+}
+std::unique_ptr<StepFinder> MakeScriptOrStyleFinder()
+{
+    return std::make_unique<ScriptOrStyleFinder>();
+}
+std::unique_ptr<StepFinder> MakeKeepTagsFinder(StepFlags flags)
+{
+    return std::make_unique<KeepTagsFinder>(flags);
+}
+std::unique_ptr<StepFinder> MakeLinkFinder(char name)
+{
+    return std::make_unique<LinkFinder>(name);
+}
 
 } // namespace extract

@@ -5,8 +5,7 @@
 
 namespace extract {
 
-std::string ExtractBetween(std::string_view text, std::string_view start, std::string_view end,
-                           bool ignoreCase)
+std::string ExtractBetween(std::string_view text, std::string_view start, std::string_view end, bool ignoreCase)
 {
     return std::string(TextBetween(text, start, end, ignoreCase));
 }

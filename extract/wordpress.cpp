@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 constexpr std::array<std::string_view, 3> kAssetPaths = {"/wp-content/uploads/", "/wp-content/themes/",
-                                                          "/wp-content/plugins/"};
+                                                         "/wp-content/plugins/"};
 // Pass 1 forms; pass 2 uses them with every double quote turned into a single quote.
 constexpr std::array<std::string_view, 4> kTitleMarkers = {" entry-title ", " entry-title\" ", " \"entry-title\" ",
                                                            " \"entry-title "};
@@ -34,7 +34,10 @@ std::string SingleQuoted(std::string_view marker)
     return s;
 }
 
-bool Contains(std::string_view text, std::string_view what) { return FindText(text, what) != npos; }
+bool Contains(std::string_view text, std::string_view what)
+{
+    return FindText(text, what) != npos;
+}
 
 // The text behind the first ">" (all of it when there is none).
 std::string_view BehindFirstTagEnd(std::string_view text)
@@ -53,7 +56,8 @@ std::string TitleFromHeading(std::string_view page, std::string_view m)
     } else {
         const std::size_t at = FindText(page, m);
         if (at != npos && FindText(page, kEntryContent, at) == npos)
-            x = std::string(kResidual) + std::string(m) + ExtractBetween(page, m, kHeadingEnd) + std::string(kHeadingEnd);
+            x = std::string(kResidual) + std::string(m) + ExtractBetween(page, m, kHeadingEnd) +
+                std::string(kHeadingEnd);
     }
     const std::string t = ExtractBetween(x, m, kHeadingEnd);
     const std::size_t gt = t.find('>');
@@ -155,7 +159,8 @@ ArticleParts FindArticle(std::string_view page)
         return result;
 
     std::string_view p = page;
-    if (const std::size_t first = FindText(page, "</article>"); first != npos && FindText(page, "</article>", first + 1) == npos) {
+    if (const std::size_t first = FindText(page, "</article>");
+        first != npos && FindText(page, "</article>", first + 1) == npos) {
         for (const std::string_view marker : {std::string_view("<article "), std::string_view("<article>")}) {
             const std::string_view article = TextBetween(page, marker, "</article>");
             if (!article.empty()) {

@@ -19,15 +19,15 @@ inline constexpr std::int64_t MaxPageFileSize = 62914560;
 inline constexpr int WorkerStartAttempts = 40;
 
 struct PageWorkerSlot {
-    platform::Thread Thread;      // the worker's thread; never started when every try failed
-    std::string Url;              // the page's URL
-    std::int8_t esImagen = 0;     // copy of the record's flag; nothing reads it
-    std::string Status;           // "OK" once the worker has begun; empty when it never started
-    std::string PageText;         // the page as read, without line breaks
-    std::string TempFile;         // the file the downloader saved for the page
-    std::string DocName;          // the document's file name; empty when none was written
-    std::int64_t ImageCount = 0;  // images of the document
-    std::int8_t Done = 0;         // 1 once the worker has finished its work
+    platform::Thread Thread;     // the worker's thread; never started when every try failed
+    std::string Url;             // the page's URL
+    std::int8_t esImagen = 0;    // copy of the record's flag; nothing reads it
+    std::string Status;          // "OK" once the worker has begun; empty when it never started
+    std::string PageText;        // the page as read, without line breaks
+    std::string TempFile;        // the file the downloader saved for the page
+    std::string DocName;         // the document's file name; empty when none was written
+    std::int64_t ImageCount = 0; // images of the document
+    std::int8_t Done = 0;        // 1 once the worker has finished its work
 };
 
 // A std::list: a slot stays at the same place while its worker works on it.

@@ -11,12 +11,14 @@
 using namespace platform;
 
 namespace {
-bool OnBoundary(std::string_view s, std::size_t i) {
+bool OnBoundary(std::string_view s, std::size_t i)
+{
     return i == s.size() || (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80);
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size < 2)
         return 0;
     const std::uint32_t options = data[0] & 0x3F;

@@ -8,7 +8,8 @@
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string repaired = RepairUtf8(bytes);
     if (!IsValidUtf8(repaired) || (IsValidUtf8(bytes) && repaired != bytes))

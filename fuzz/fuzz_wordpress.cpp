@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // The page worker's in-place form agrees.
     std::string title;
-    if (extract::TakeWordPressArticle(page, title) != a.accepted || (a.accepted && (title != a.title || page != a.body)))
+    if (extract::TakeWordPressArticle(page, title) != a.accepted ||
+        (a.accepted && (title != a.title || page != a.body)))
         std::abort();
     return 0;
 }

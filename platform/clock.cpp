@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 
-void AppendNumber(std::string& out, long long value, int digits) {
+void AppendNumber(std::string& out, long long value, int digits)
+{
     std::string n = std::to_string(value);
     if (n.size() < static_cast<std::size_t>(digits))
         out.append(static_cast<std::size_t>(digits) - n.size(), '0');
@@ -16,19 +17,22 @@ void AppendNumber(std::string& out, long long value, int digits) {
 
 } // namespace
 
-std::int64_t MonotonicMs() {
+std::int64_t MonotonicMs()
+{
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t LocalDateNow() {
+std::int64_t LocalDateNow()
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     return static_cast<std::int64_t>(now) + local.tm_gmtoff;
 }
 
-std::string FormatDate(std::string_view mask, std::int64_t date) {
+std::string FormatDate(std::string_view mask, std::int64_t date)
+{
     using namespace std::chrono;
     const sys_seconds t{seconds{date}};
     const sys_days day = floor<days>(t);

@@ -9,7 +9,8 @@ struct Descriptor {
     explicit Descriptor(int descriptor) : fd(descriptor) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
+    ~Descriptor()
+    {
         if (fd >= 0)
             ::close(fd);
     }

@@ -79,8 +79,8 @@ bool HasProperty(Display* display, Window window, Atom property)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status =
-        XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data);
     XData<unsigned char> owned(data);
     return status == Success && type != None;
 }

@@ -92,7 +92,8 @@ bool IsFolderItself(std::string_view path)
 
 std::string ResolvedPath(std::string_view path)
 {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(std::string(path).c_str(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(std::string(path).c_str(), nullptr),
+                                                               &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
 

@@ -16,21 +16,27 @@ namespace platform {
 
 namespace {
 
-bool StatPath(std::string_view path, struct stat& st) { return ::stat(std::string(path).c_str(), &st) == 0; }
+bool StatPath(std::string_view path, struct stat& st)
+{
+    return ::stat(std::string(path).c_str(), &st) == 0;
+}
 
 } // namespace
 
-bool FileExists(std::string_view path) {
+bool FileExists(std::string_view path)
+{
     struct stat st {};
     return StatPath(path, st) && S_ISREG(st.st_mode);
 }
 
-bool FolderExists(std::string_view path) {
+bool FolderExists(std::string_view path)
+{
     struct stat st {};
     return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-std::int64_t FileSize(std::string_view path) {
+std::int64_t FileSize(std::string_view path)
+{
     struct stat st {};
     if (!StatPath(path, st))
         return -1;
@@ -39,7 +45,8 @@ std::int64_t FileSize(std::string_view path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-bool DeleteFile(std::string_view path) {
+bool DeleteFile(std::string_view path)
+{
     const std::string p(path);
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -47,7 +54,8 @@ bool DeleteFile(std::string_view path) {
     return ::unlink(p.c_str()) == 0;
 }
 
-std::optional<std::string> ReadFileBytes(std::string_view path, std::int64_t maxBytes) {
+std::optional<std::string> ReadFileBytes(std::string_view path, std::int64_t maxBytes)
+{
     // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked on
     // the open descriptor, so the file cannot be swapped between check and read.
     Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
@@ -77,19 +85,22 @@ std::optional<std::string> ReadFileBytes(std::string_view path, std::int64_t max
     return bytes;
 }
 
-std::optional<std::string> ReadTextFile(std::string_view path, std::int64_t maxBytes) {
+std::optional<std::string> ReadTextFile(std::string_view path, std::int64_t maxBytes)
+{
     std::optional<std::string> bytes = ReadFileBytes(path, maxBytes);
     if (bytes && !IsValidUtf8(*bytes))
         *bytes = RepairUtf8(*bytes);
     return bytes;
 }
 
-bool WriteTextFile(std::string_view path, std::string_view text) {
+bool WriteTextFile(std::string_view path, std::string_view text)
+{
     OutputFile file;
     return file.Create(path) && file.Write(text);
 }
 
-bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+bool WriteFileAtomically(std::string_view path, std::string_view bytes)
+{
     SiblingTempFile file(path);
     struct stat old {};
     // A file being replaced keeps its mode; a new one gets the mode any new file gets.

@@ -16,7 +16,8 @@ namespace platform {
 
 namespace {
 
-std::string WithSlash(std::string folder) {
+std::string WithSlash(std::string folder)
+{
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
@@ -24,9 +25,13 @@ std::string WithSlash(std::string folder) {
 
 } // namespace
 
-bool CreateFolder(std::string_view path) { return ::mkdir(std::string(path).c_str(), 0777) == 0; }
+bool CreateFolder(std::string_view path)
+{
+    return ::mkdir(std::string(path).c_str(), 0777) == 0;
+}
 
-bool CreateDirectoryTree(std::string_view path) {
+bool CreateDirectoryTree(std::string_view path)
+{
     if (path.empty())
         return false;
     std::size_t end = 0;
@@ -41,7 +46,8 @@ bool CreateDirectoryTree(std::string_view path) {
     return FolderExists(path);
 }
 
-std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view keep) {
+std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view keep)
+{
     std::vector<FolderFile> files;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(std::string(folder).c_str()), ::closedir);
     if (!dir)
@@ -61,7 +67,8 @@ std::vector<FolderFile> ListFilesIn(std::string_view folder, std::string_view ke
     return files;
 }
 
-std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderFile>& files) {
+std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderFile>& files)
+{
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(std::string(folder).c_str()), ::closedir);
     if (!dir)
         return 0;
@@ -78,14 +85,16 @@ std::size_t DeleteListedFiles(std::string_view folder, const std::vector<FolderF
     return deleted;
 }
 
-std::string ProgramDirectory() {
+std::string ProgramDirectory()
+{
     const std::string exe = ExecutablePath();
     if (exe.empty())
         return "./";
     return exe.substr(0, exe.rfind('/') + 1);
 }
 
-std::string EmptyFilePath() {
+std::string EmptyFilePath()
+{
     static const std::string path = [] {
         const int fd = ::memfd_create("empty", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         if (fd < 0)
@@ -100,7 +109,8 @@ std::string EmptyFilePath() {
     return path;
 }
 
-std::string TempDirectory() {
+std::string TempDirectory()
+{
     const char* tmp = std::getenv("TMPDIR");
     return WithSlash(tmp && *tmp ? tmp : "/tmp");
 }

@@ -52,7 +52,7 @@ constexpr Colorref Rgb(int r, int g, int b)
 
 enum FontStyle : unsigned {
     FontRegular = 0,
-    FontBold = 1,      // weight 700
+    FontBold = 1, // weight 700
     FontItalic = 2,
     FontUnderline = 4,
 };
@@ -61,19 +61,18 @@ enum FontStyle : unsigned {
 
 enum WindowFlags : unsigned {
     WindowTitleBar = 1u << 0,
-    WindowSystemMenu = 1u << 1,     // close box
-    WindowSizeGadget = 1u << 2,     // resizable by the user
+    WindowSystemMenu = 1u << 1, // close box
+    WindowSizeGadget = 1u << 2, // resizable by the user
     WindowMinimizeGadget = 1u << 3,
     WindowMaximizeGadget = 1u << 4,
-    WindowBorderless = 1u << 5,     // pop-up: no caption, no border
-    WindowTool = 1u << 6,           // small title bar (drawn by the window, ToolCaptionHeight
-                                    // above the inner area, with a ToolOutlineWidth outline
-                                    // around both), no taskbar entry, no boxes; dragging the
-                                    // bar moves the window
+    WindowBorderless = 1u << 5, // pop-up: no caption, no border
+    WindowTool = 1u << 6,       // small title bar (drawn by the window, ToolCaptionHeight
+                                // above the inner area, with a ToolOutlineWidth outline
+                                // around both), no taskbar entry, no boxes; dragging the
+                                // bar moves the window
     WindowInvisible = 1u << 7,
     WindowScreenCentered = 1u << 8, // x and y are then ignored
-    WindowNormal = WindowTitleBar | WindowSystemMenu | WindowSizeGadget | WindowMinimizeGadget |
-                   WindowMaximizeGadget,
+    WindowNormal = WindowTitleBar | WindowSystemMenu | WindowSizeGadget | WindowMinimizeGadget | WindowMaximizeGadget,
 };
 
 // The height of a tool window's own title bar, and the width of the outline it draws around
@@ -85,11 +84,11 @@ constexpr int ToolOutlineWidth = 1;
 // new window above its owner. Result: an opaque non-zero handle, or 0 when it cannot be opened
 // (nothing is created then). An open window of the same number is closed first. The new
 // window's client area becomes the current gadget list.
-std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHeight,
-                          const std::string& title, unsigned flags, int ownerWindow = 0);
+std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHeight, const std::string& title,
+                          unsigned flags, int ownerWindow = 0);
 void CloseWindow(int window); // its gadgets are freed with it
 bool IsWindow(int window);
-std::uintptr_t WindowHandle(int window); // 0 when not open
+std::uintptr_t WindowHandle(int window);     // 0 when not open
 int WindowFromHandle(std::uintptr_t handle); // 0 when no open window has it
 
 void SetWindowTitle(int window, const std::string& title);

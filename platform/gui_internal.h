@@ -106,7 +106,7 @@ auto OnGui(F&& f) -> std::invoke_result_t<F&>
     }
 }
 
-GadgetRecord* FindGadget(int gadget);    // nullptr when missing or its widget is gone
+GadgetRecord* FindGadget(int gadget); // nullptr when missing or its widget is gone
 
 // f(record) on the GUI thread when the gadget exists.
 template <class F>
@@ -127,7 +127,7 @@ R GadgetValue(int gadget, R missing, F&& f)
         return record != nullptr ? R(f(*record)) : missing;
     });
 }
-QWidget* WindowWidget(int window);       // nullptr when not open
+QWidget* WindowWidget(int window);         // nullptr when not open
 int WindowOfWidget(const QWidget* widget); // 0 when not a window of ours
 
 // Event delivery: a bound handler runs at once, otherwise the event is queued for the waits.

@@ -31,8 +31,7 @@ void PaintBack(QWidget* widget, const QColor& back)
 
 } // namespace
 
-WindowSurface::WindowSurface(int number, QWidget* owner, Qt::WindowFlags flags)
-    : QWidget(owner, flags), number_(number)
+WindowSurface::WindowSurface(int number, QWidget* owner, Qt::WindowFlags flags) : QWidget(owner, flags), number_(number)
 {
 }
 
@@ -106,8 +105,8 @@ void WindowSurface::mousePressEvent(QMouseEvent* event)
     }
     // Presses that a gadget did not take arrive here too; only the bare inner area counts.
     const QWidget* under = childAt(at);
-    if (event->button() == Qt::LeftButton && rect().marginsRemoved(Edges()).contains(at)
-        && (under == nullptr || under == client_))
+    if (event->button() == Qt::LeftButton && rect().marginsRemoved(Edges()).contains(at) &&
+        (under == nullptr || under == client_))
         DeliverWindowEvent(EventKind::LeftClick, number_);
     event->accept();
 }
@@ -138,7 +137,8 @@ void WindowSurface::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(rect(), kOutline);
     if (back_.isValid())
-        painter.fillRect(rect().adjusted(ToolOutlineWidth, ToolOutlineWidth, -ToolOutlineWidth, -ToolOutlineWidth), back_);
+        painter.fillRect(rect().adjusted(ToolOutlineWidth, ToolOutlineWidth, -ToolOutlineWidth, -ToolOutlineWidth),
+                         back_);
     const QRect bar = CaptionBar();
     painter.fillRect(bar, palette().color(QPalette::Active, QPalette::Highlight));
     painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
@@ -146,7 +146,7 @@ void WindowSurface::paintEvent(QPaintEvent* event)
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, bar.width() - 8));
+                     painter.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, bar.width() - 8));
 }
 
 ContainerSurface::ContainerSurface(int gadget, QWidget* parent) : QFrame(parent), gadget_(gadget) {}

@@ -79,8 +79,8 @@ QSize InnerSize(const WindowSurface& surface)
 
 using namespace gui_detail;
 
-std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHeight,
-                          const std::string& title, unsigned flags, int ownerWindow)
+std::uintptr_t OpenWindow(int window, int x, int y, int innerWidth, int innerHeight, const std::string& title,
+                          unsigned flags, int ownerWindow)
 {
     return OnGui([&]() -> std::uintptr_t {
         if (!HasApp() || window <= 0 || innerWidth < 0 || innerHeight < 0 || window == Hooks().refusedWindow)
@@ -218,7 +218,7 @@ void ResizeWindow(int window, int x, int y, int innerWidth, int innerHeight)
         surface->move(x == GadgetKeep ? at.x() : x, y == GadgetKeep ? at.y() : y);
         const QSize inner = InnerSize(*surface);
         const QSize outer = OuterSize(*surface, innerWidth == GadgetKeep ? inner.width() : innerWidth,
-            innerHeight == GadgetKeep ? inner.height() : innerHeight);
+                                      innerHeight == GadgetKeep ? inner.height() : innerHeight);
         if (surface->minimumSize() == surface->maximumSize())
             surface->setFixedSize(outer); // not resizable by the user, but by the program
         else

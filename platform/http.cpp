@@ -32,12 +32,11 @@ struct CurlEasyDeleter {
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
-
 // Where one transfer puts what it receives.
 struct Sink {
-    std::string* memory = nullptr;                  // body kept here, or
-    SiblingTempFile* file = nullptr;                // written here; neither: thrown away
-    std::atomic<std::int64_t>* progress = nullptr;  // bytes so far, for pollers on other threads
+    std::string* memory = nullptr;                 // body kept here, or
+    SiblingTempFile* file = nullptr;               // written here; neither: thrown away
+    std::atomic<std::int64_t>* progress = nullptr; // bytes so far, for pollers on other threads
     const std::atomic<bool>* cancel = nullptr;
     std::string headers;
     std::int64_t written = 0;
@@ -144,16 +143,15 @@ TransferResult Transfer(const std::string& url, Sink& sink, long timeLimitMs = 0
     // The settings that keep a hostile address or server in check: a request goes out only
     // when every one of them took. Addresses come from downloaded pages: never let one read a
     // local file or reach another protocol, directly or through a redirect.
-    const bool guarded =
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
-        // Less than one byte a second for the whole stall time: the server has stopped.
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, StallSeconds.load()) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    const bool guarded = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
+                         // Less than one byte a second for the whole stall time: the server has stopped.
+                         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, StallSeconds.load()) == CURLE_OK &&
+                         curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
     if (!guarded) {
         result.error = "the HTTP request could not be set up";
         return result;

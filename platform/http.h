@@ -35,7 +35,7 @@ enum class HttpBody { Keep, Discard };
 // whole request after that many milliseconds, whatever the server does (for short requests
 // that must not hold the program: a server that trickles a byte a second passes the stall rule).
 HttpResponse HttpGet(const std::string& url, HttpBody body = HttpBody::Keep, long timeLimitMs = 0,
-    std::int64_t maxReplyBytes = 0);
+                     std::int64_t maxReplyBytes = 0);
 
 namespace http_detail {
 // The stall time and the reply limit above, read by each request as it starts. Only the tests'

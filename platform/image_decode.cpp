@@ -41,7 +41,10 @@ public:
         if (png_ != nullptr)
             info_ = png_create_info_struct(png_);
     }
-    ~PngReader() { png_destroy_read_struct(png_ != nullptr ? &png_ : nullptr, info_ != nullptr ? &info_ : nullptr, nullptr); }
+    ~PngReader()
+    {
+        png_destroy_read_struct(png_ != nullptr ? &png_ : nullptr, info_ != nullptr ? &info_ : nullptr, nullptr);
+    }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 

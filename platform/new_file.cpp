@@ -6,7 +6,8 @@
 
 namespace platform {
 
-bool CreateTargetOrCopy(SiblingTempFile& file) {
+bool CreateTargetOrCopy(SiblingTempFile& file)
+{
     if (file.CreateTarget())
         return true;
     // Only a file system without hard links (FAT on a USB stick) goes on below.
@@ -16,7 +17,8 @@ bool CreateTargetOrCopy(SiblingTempFile& file) {
     return CopyFileNoReplace(file.TempPath(), file.Target());
 }
 
-bool WriteNewFile(std::string_view path, std::string_view bytes) {
+bool WriteNewFile(std::string_view path, std::string_view bytes)
+{
     SiblingTempFile file(path);
     return file.Write(bytes) && CreateTargetOrCopy(file);
 }

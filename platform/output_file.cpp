@@ -11,13 +11,23 @@
 
 namespace platform {
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile()
+{
+    Close();
+}
 
-bool OutputFile::Create(std::string_view path) { return Open(path, false); }
+bool OutputFile::Create(std::string_view path)
+{
+    return Open(path, false);
+}
 
-bool OutputFile::CreateNew(std::string_view path) { return Open(path, true); }
+bool OutputFile::CreateNew(std::string_view path)
+{
+    return Open(path, true);
+}
 
-bool OutputFile::Open(std::string_view path, bool mustBeNew) {
+bool OutputFile::Open(std::string_view path, bool mustBeNew)
+{
     Close();
     // Non-blocking, so that a FIFO of that name cannot hold the program; only a regular file
     // is written.
@@ -36,7 +46,8 @@ bool OutputFile::Open(std::string_view path, bool mustBeNew) {
     return true;
 }
 
-bool OutputFile::Write(std::string_view bytes) {
+bool OutputFile::Write(std::string_view bytes)
+{
     if (fd_ < 0)
         return false;
     while (!bytes.empty()) {
@@ -51,13 +62,16 @@ bool OutputFile::Write(std::string_view bytes) {
     return true;
 }
 
-bool OutputFile::Holds(std::string_view path) const {
-    struct stat held {}, named {};
+bool OutputFile::Holds(std::string_view path) const
+{
+    struct stat held {
+    }, named{};
     return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(std::string(path).c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void OutputFile::Close() {
+void OutputFile::Close()
+{
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
 }

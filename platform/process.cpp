@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -14,7 +15,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <linux/close_range.h>
 
 extern char** environ;
 
@@ -24,14 +24,16 @@ namespace platform {
 
 namespace {
 
-bool NameListed(std::string_view entry, const ChildProcessSpec& spec) {
+bool NameListed(std::string_view entry, const ChildProcessSpec& spec)
+{
     const std::string_view name = entry.substr(0, entry.find('='));
     return std::find(spec.unsetEnvironment.begin(), spec.unsetEnvironment.end(), name) != spec.unsetEnvironment.end() ||
            std::any_of(spec.setEnvironment.begin(), spec.setEnvironment.end(),
                        [&](const auto& var) { return var.first == name; });
 }
 
-std::vector<std::string> ChildEnvironment(const ChildProcessSpec& spec) {
+std::vector<std::string> ChildEnvironment(const ChildProcessSpec& spec)
+{
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (!NameListed(*e, spec))
@@ -41,7 +43,8 @@ std::vector<std::string> ChildEnvironment(const ChildProcessSpec& spec) {
     return env;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
     std::vector<char*> p;
     for (std::string& t : texts)
         p.push_back(t.data());
@@ -63,18 +66,21 @@ struct ChildSetup {
 };
 
 // A descriptor moved above the standard ones, so that setting those up cannot overwrite it.
-int AboveStandard(int fd) {
+int AboveStandard(int fd)
+{
     return fd > 2 ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
 }
 
-[[noreturn]] void Fail(int failure) {
+[[noreturn]] void Fail(int failure)
+{
     const int error = errno;
     [[maybe_unused]] const ssize_t n = ::write(failure, &error, sizeof error);
     ::_exit(127);
 }
 
 // In the child: never returns.
-[[noreturn]] void BecomeChild(ChildSetup c) {
+[[noreturn]] void BecomeChild(ChildSetup c)
+{
     c.failure = AboveStandard(c.failure);
     c.output = AboveStandard(c.output);
     if (c.failure < 0 || c.output < 0)
@@ -126,7 +132,8 @@ int AboveStandard(int fd) {
 
 } // namespace
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess()
+{
     if (pid_ > 0 && !exitCode_) {
         ::kill(pid_, SIGKILL);
         Reap(0);
@@ -135,7 +142,8 @@ ChildProcess::~ChildProcess() {
         ::close(output_);
 }
 
-bool ChildProcess::Start(const ChildProcessSpec& spec) {
+bool ChildProcess::Start(const ChildProcessSpec& spec)
+{
     if (pid_ > 0 || spec.argv.empty())
         return false;
     int pipeFds[2];
@@ -192,7 +200,8 @@ bool ChildProcess::Start(const ChildProcessSpec& spec) {
     return true;
 }
 
-void ChildProcess::Reap(int options) {
+void ChildProcess::Reap(int options)
+{
     int status = 0;
     pid_t r;
     do
@@ -204,19 +213,22 @@ void ChildProcess::Reap(int options) {
         exitCode_ = -1; // not our child any more: nothing left to wait for
 }
 
-bool ChildProcess::IsRunning() {
+bool ChildProcess::IsRunning()
+{
     if (pid_ <= 0 || exitCode_)
         return false;
     Reap(WNOHANG);
     return !exitCode_;
 }
 
-std::optional<int> ChildProcess::ExitCode() {
+std::optional<int> ChildProcess::ExitCode()
+{
     IsRunning();
     return exitCode_;
 }
 
-int ChildProcess::Wait() {
+int ChildProcess::Wait()
+{
     if (pid_ <= 0)
         return -1;
     if (!exitCode_)
@@ -224,24 +236,28 @@ int ChildProcess::Wait() {
     return *exitCode_;
 }
 
-void ChildProcess::Kill() {
+void ChildProcess::Kill()
+{
     if (IsRunning())
         ::kill(pid_, SIGKILL);
 }
 
-std::size_t ChildProcess::OutputWaiting() const {
+std::size_t ChildProcess::OutputWaiting() const
+{
     int n = 0;
     if (output_ < 0 || ::ioctl(output_, FIONREAD, &n) != 0 || n < 0)
         return 0;
     return static_cast<std::size_t>(n);
 }
 
-std::string ChildProcess::ReadAvailable(std::size_t maxBytes) {
+std::string ChildProcess::ReadAvailable(std::size_t maxBytes)
+{
     const std::size_t n = std::min(OutputWaiting(), maxBytes);
     return n == 0 ? std::string() : ReadBlocking(n);
 }
 
-bool ChildProcess::WaitForOutput(int timeoutMs) {
+bool ChildProcess::WaitForOutput(int timeoutMs)
+{
     if (output_ < 0)
         return true;
     pollfd p{output_, POLLIN, 0};
@@ -252,7 +268,8 @@ bool ChildProcess::WaitForOutput(int timeoutMs) {
     return ready != 0;
 }
 
-std::string ChildProcess::ReadBlocking(std::size_t maxBytes) {
+std::string ChildProcess::ReadBlocking(std::size_t maxBytes)
+{
     if (output_ < 0 || maxBytes == 0)
         return {};
     std::string bytes(maxBytes, '\0');

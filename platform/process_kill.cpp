@@ -24,7 +24,8 @@ constexpr int kGoneTimeoutMs = 5000;
 
 // The file's path with its folder resolved, the file itself not: a link named like our file
 // must not lead to the program it points at. Empty when `path` is a link.
-std::string OwnFilePath(std::string_view path) {
+std::string OwnFilePath(std::string_view path)
+{
     const std::string p(path);
     struct stat st {};
     if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
@@ -39,13 +40,15 @@ std::string OwnFilePath(std::string_view path) {
     return (dir == "/" ? dir : dir + "/") + name;
 }
 
-std::string ExecutableOf(const std::string& procDir) {
+std::string ExecutableOf(const std::string& procDir)
+{
     char target[PATH_MAX];
     const ssize_t n = ::readlink((procDir + "/exe").c_str(), target, sizeof target);
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-bool AllDigits(const char* s) {
+bool AllDigits(const char* s)
+{
     if (!*s)
         return false;
     for (; *s; ++s)
@@ -55,10 +58,12 @@ bool AllDigits(const char* s) {
 }
 
 // Waits until every process behind the descriptors has ended, or the time is up.
-void WaitUntilGone(std::vector<pollfd>& fds) {
+void WaitUntilGone(std::vector<pollfd>& fds)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoneTimeoutMs);
     while (!fds.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || ::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0)
             break;
         std::erase_if(fds, [](const pollfd& p) {
@@ -74,7 +79,8 @@ void WaitUntilGone(std::vector<pollfd>& fds) {
 
 } // namespace
 
-std::size_t KillProcessesByExecutable(std::string_view path) {
+std::size_t KillProcessesByExecutable(std::string_view path)
+{
     const std::string target = OwnFilePath(path);
     if (target.empty())
         return 0;

@@ -190,8 +190,8 @@ std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, 
     return all;
 }
 
-std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement,
-                              std::string& out, bool* failed)
+std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement, std::string& out,
+                              bool* failed)
 {
     std::string built;
     std::size_t copied = 0, n = 0;

@@ -85,7 +85,7 @@ std::vector<RegexMatch> RegexFindAll(const Regex& re, std::string_view subject, 
 // only when there was a match, so an unchanged text is never copied. Returns the number of
 // matches; an invalid Regex matches nothing. `failed` as for RegexFindAll (the matches
 // before the failed search are replaced).
-std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement,
-                              std::string& out, bool* failed = nullptr);
+std::size_t RegexReplaceAllTo(const Regex& re, std::string_view subject, std::string_view replacement, std::string& out,
+                              bool* failed = nullptr);
 
 } // namespace platform

@@ -3,9 +3,9 @@
 #include "platform/files.h"
 #include "platform/openssl_handles.h"
 
-#include <optional>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -27,10 +27,9 @@ bool Verify(std::string_view data, std::string_view signature, std::string_view 
     }
     MdCtxHandle ctx(EVP_MD_CTX_new());
     // Ed25519 signs the message itself: no separate digest, one-shot verification.
-    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1
-        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                            reinterpret_cast<const unsigned char*>(data.data()), data.size())
-        == 1;
+    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
 } // namespace
@@ -43,7 +42,7 @@ bool VerifySignatureWithKey(std::string_view data, std::string_view signature, s
 }
 
 bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem,
-    std::string_view messagePrefix)
+                                std::string_view messagePrefix)
 {
     std::optional<std::string> message = ReadFileBytes(file, SignedFileLimit);
     if (!message)

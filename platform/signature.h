@@ -20,6 +20,6 @@ inline constexpr std::int64_t SignedFileLimit = std::int64_t{256} * 1024 * 1024;
 // a file that cannot be read, or one above SignedFileLimit, gives false.
 bool VerifySignatureWithKey(std::string_view data, std::string_view signature, std::string_view publicKeyPem);
 bool VerifyFileSignatureWithKey(const std::string& file, std::string_view signature, std::string_view publicKeyPem,
-    std::string_view messagePrefix = {});
+                                std::string_view messagePrefix = {});
 
 } // namespace platform

@@ -75,9 +75,9 @@ int LockFolder(const std::string& path)
 
 bool HasOwnNameForm(std::string_view name, std::string_view prefix)
 {
-    return name.size() == prefix.size() + kRandomLength && name.starts_with(prefix)
-        && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return name.size() == prefix.size() + kRandomLength && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Renames a folder only to a free name (a plain rename would replace an empty folder there).
@@ -87,7 +87,8 @@ bool RenameFolderToFreeName(const std::string& from, const std::string& to)
         return true;
     struct stat st {};
     // A file system without that kind of rename.
-    return errno == EINVAL && ::lstat(to.c_str(), &st) != 0 && errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+    return errno == EINVAL && ::lstat(to.c_str(), &st) != 0 && errno == ENOENT &&
+           ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 struct DirCloser {

@@ -23,7 +23,8 @@ inline std::atomic<bool>& StartsFail()
 // Runs f on a thread that nobody waits for; it ends with f or with the process. False when
 // the system cannot start one.
 template <typename F>
-bool StartDetachedThread(F&& f) {
+bool StartDetachedThread(F&& f)
+{
     if (thread_detail::StartsFail())
         return false;
     try {
@@ -39,7 +40,8 @@ public:
     Thread() = default;
     ~Thread() { Wait(); }
     Thread(Thread&&) noexcept = default;
-    Thread& operator=(Thread&& other) noexcept {
+    Thread& operator=(Thread&& other) noexcept
+    {
         if (this != &other) {
             Wait();
             state_ = std::move(other.state_);
@@ -52,7 +54,8 @@ public:
     // Runs f on a new thread; false when the system cannot start one (or one was started
     // already and not yet waited for).
     template <typename F>
-    bool Start(F&& f) {
+    bool Start(F&& f)
+    {
         if (state_ || thread_detail::StartsFail())
             return false;
         auto state = std::make_unique<State>();
@@ -72,7 +75,8 @@ public:
     // True from Start until the callable has returned.
     bool IsRunning() const { return state_ && state_->running.load(std::memory_order_acquire); }
     // Blocks until the callable has returned; a handle never started returns at once.
-    void Wait() {
+    void Wait()
+    {
         if (state_ && state_->thread.joinable())
             state_->thread.join();
         state_.reset();

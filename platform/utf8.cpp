@@ -11,9 +11,15 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+unsigned char Byte(std::string_view s, std::size_t i)
+{
+    return static_cast<unsigned char>(s[i]);
+}
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the sequence a lead byte starts (0: the byte can never start one) and the range
 // its second byte must lie in, which rules out overlong forms, surrogates and values above
@@ -23,7 +29,8 @@ struct Lead {
     unsigned char low, high;
 };
 
-Lead LeadOf(unsigned char b) {
+Lead LeadOf(unsigned char b)
+{
     if (b < 0x80)
         return {1, 0, 0};
     if (b >= 0xC2 && b <= 0xDF)
@@ -46,7 +53,8 @@ Lead LeadOf(unsigned char b) {
 // How many bytes from i form a valid prefix of one sequence: the whole sequence when it is
 // complete and valid, fewer when it breaks off (the maximal subpart), 0 for a byte that can
 // never start a sequence. `complete` tells which.
-std::size_t ScanSequence(std::string_view s, std::size_t i, bool& complete) {
+std::size_t ScanSequence(std::string_view s, std::size_t i, bool& complete)
+{
     const Lead lead = LeadOf(Byte(s, i));
     complete = false;
     if (lead.length == 0)
@@ -64,7 +72,8 @@ std::size_t ScanSequence(std::string_view s, std::size_t i, bool& complete) {
     return n;
 }
 
-std::size_t AsciiRun(std::string_view s, std::size_t i) {
+std::size_t AsciiRun(std::string_view s, std::size_t i)
+{
     const std::size_t start = i;
     while (i < s.size() && Byte(s, i) < 0x80)
         ++i;
@@ -73,7 +82,8 @@ std::size_t AsciiRun(std::string_view s, std::size_t i) {
 
 // Every occurrence found by `find` (from a position) replaced by `with`, scanning on behind it.
 template <typename Find>
-std::string ReplaceEvery(std::string_view text, std::size_t whatSize, std::string_view with, Find find) {
+std::string ReplaceEvery(std::string_view text, std::size_t whatSize, std::string_view with, Find find)
+{
     if (whatSize == 0)
         return std::string(text);
     std::size_t pos = find(0);
@@ -94,7 +104,8 @@ std::string ReplaceEvery(std::string_view text, std::size_t whatSize, std::strin
 
 } // namespace
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text)
+{
     std::size_t i = 0;
     while (i < text.size()) {
         i += AsciiRun(text, i);
@@ -109,7 +120,8 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string RepairUtf8(std::string_view bytes) {
+std::string RepairUtf8(std::string_view bytes)
+{
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     std::string out;
@@ -132,7 +144,8 @@ std::string RepairUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string Utf8StreamDecoder::Feed(std::string_view bytes) {
+std::string Utf8StreamDecoder::Feed(std::string_view bytes)
+{
     std::string joined;
     if (!pending_.empty()) {
         joined = std::move(pending_);
@@ -156,14 +169,16 @@ std::string Utf8StreamDecoder::Feed(std::string_view bytes) {
     return RepairUtf8(bytes.substr(0, bytes.size() - keep));
 }
 
-std::size_t CharCount(std::string_view text) {
+std::size_t CharCount(std::string_view text)
+{
     std::size_t n = 0;
     for (char c : text)
         n += !IsContinuation(static_cast<unsigned char>(c));
     return n;
 }
 
-std::size_t ByteOffsetOfChar(std::string_view text, std::size_t chars) {
+std::size_t ByteOffsetOfChar(std::string_view text, std::size_t chars)
+{
     std::size_t i = 0;
     while (i < text.size()) {
         if (!IsContinuation(Byte(text, i))) {
@@ -176,9 +191,13 @@ std::size_t ByteOffsetOfChar(std::string_view text, std::size_t chars) {
     return text.size();
 }
 
-std::string_view LeftChars(std::string_view text, std::size_t n) { return text.substr(0, ByteOffsetOfChar(text, n)); }
+std::string_view LeftChars(std::string_view text, std::size_t n)
+{
+    return text.substr(0, ByteOffsetOfChar(text, n));
+}
 
-std::string_view RightChars(std::string_view text, std::size_t n) {
+std::string_view RightChars(std::string_view text, std::size_t n)
+{
     std::size_t i = text.size();
     while (i > 0 && n > 0) {
         --i;
@@ -188,12 +207,14 @@ std::string_view RightChars(std::string_view text, std::size_t n) {
     return text.substr(i);
 }
 
-std::string_view MidChars(std::string_view text, std::size_t start, std::size_t n) {
+std::string_view MidChars(std::string_view text, std::size_t start, std::size_t n)
+{
     const std::string_view rest = text.substr(ByteOffsetOfChar(text, start));
     return n == std::string_view::npos ? rest : LeftChars(rest, n);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp)
+{
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         out.append(kReplacement);
     } else if (cp < 0x80) {
@@ -213,28 +234,32 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string_view TrimSpaces(std::string_view text) {
+std::string_view TrimSpaces(std::string_view text)
+{
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string AsciiLower(std::string_view text) {
+std::string AsciiLower(std::string_view text)
+{
     std::string out(text);
     for (char& c : out)
         c = LowerAscii(c);
     return out;
 }
 
-std::string AsciiUpper(std::string_view text) {
+std::string AsciiUpper(std::string_view text)
+{
     std::string out(text);
     for (char& c : out)
         c = UpperAscii(c);
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -243,11 +268,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from)
+{
     if (from > text.size() || what.size() > text.size() - from)
         return std::string_view::npos;
     if (what.empty())
@@ -265,15 +292,18 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
     return std::string_view::npos;
 }
 
-std::string ReplaceNoCase(std::string_view text, std::string_view what, std::string_view with) {
+std::string ReplaceNoCase(std::string_view text, std::string_view what, std::string_view with)
+{
     return ReplaceEvery(text, what.size(), with, [&](std::size_t from) { return FindNoCase(text, what, from); });
 }
 
-std::string ReplaceAllExact(std::string_view text, std::string_view what, std::string_view with) {
+std::string ReplaceAllExact(std::string_view text, std::string_view what, std::string_view with)
+{
     return ReplaceEvery(text, what.size(), with, [&](std::size_t from) { return text.find(what, from); });
 }
 
-std::int64_t IntegerValue(std::string_view text) {
+std::int64_t IntegerValue(std::string_view text)
+{
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;

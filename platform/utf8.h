@@ -20,6 +20,7 @@ bool IsValidUtf8(std::string_view text);
 class Utf8StreamDecoder {
 public:
     std::string Feed(std::string_view bytes);
+
 private:
     std::string pending_;
 };

@@ -3,6 +3,8 @@
 namespace resources {
 namespace {
 
+// Key and text side by side, a pair a line.
+// clang-format off
 constexpr std::string_view kEnglish[] = {
     "Window_Principal", "Hessivar",
     "Gadget_Principal_ButtonImageProjectoNuevo_ToolTip", "New Project",
@@ -134,6 +136,7 @@ constexpr std::string_view kEnglish[] = {
     "Do you want to process the urls found?",
     "Don't search more URLs",
 };
+// clang-format on
 
 // 79 pairs, "_END_" and messages 0 to 39.
 static_assert(std::size(kEnglish) == 79 * 2 + 1 + 40);

@@ -4,6 +4,8 @@ namespace resources {
 namespace {
 
 // Pairs, "_END_" (entry 158), the 40 messages, "_ENDEXTERNO_".
+// Key and text side by side, a pair a line.
+// clang-format off
 constexpr std::string_view kSpanish[] = {
     "Window_Principal", "Quorvane v1",
     "Gadget_Principal_ButtonImageProjectoNuevo_ToolTip", "Crear nuevo Proyecto",
@@ -136,6 +138,7 @@ constexpr std::string_view kSpanish[] = {
     "No buscar más URLs",
     "_ENDEXTERNO_",
 };
+// clang-format on
 
 constexpr std::size_t kPairEntries = 158;
 constexpr std::size_t kMessageCount = 40;

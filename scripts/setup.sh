@@ -9,7 +9,7 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev libpng-dev zlib1g-dev
   libxlsxwriter-dev libssl-dev libx11-dev libidn2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   wget aria2 ca-certificates openssl
   fonts-liberation fonts-crosextra-carlito
   xvfb xauth xdotool x11-utils openbox

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the AddressSanitizer+UBSan build.
+# Sets up, checks the formatting, builds and runs every test: the normal build, then the
+# AddressSanitizer+UBSan build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/format.sh --check
 jobs=$(nproc)
 
 run_suite() {

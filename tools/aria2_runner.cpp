@@ -6,8 +6,8 @@
 namespace tools {
 
 std::string DownloadWithAria2(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs,
-    std::int64_t sizeLimit)
+                              std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                              std::int64_t timeLimitMs, std::int64_t sizeLimit)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};
@@ -17,14 +17,17 @@ std::string DownloadWithAria2(const std::string& fileUrl, const std::string& out
     platform::ChildProcess child;
     // One try, and a stalled server fails after a minute (see the wget runner).
     if (!child.Start(ToolProcess(Aria2ToolFile,
-            {"--file-allocation=none", "--allow-overwrite", "-d", folder, "-o", name, "--max-tries=1",
-                "--connect-timeout=30", "--timeout=60", fileUrl},
-            sizeLimit)))
+                                 {"--file-allocation=none", "--allow-overwrite", "-d", folder, "-o", name,
+                                  "--max-tries=1", "--connect-timeout=30", "--timeout=60", fileUrl},
+                                 sizeLimit)))
         return {};
-    const ToolOutputEnd end = FollowToolOutput(child, [&](const std::string& piece) {
-        if (const std::optional<std::string> percentage = Aria2Percentage(piece))
-            ShowProgress(progressGadget, ProgressText(*percentage, prefix, suffix));
-    }, DeadlineAfter(timeLimitMs));
+    const ToolOutputEnd end = FollowToolOutput(
+        child,
+        [&](const std::string& piece) {
+            if (const std::optional<std::string> percentage = Aria2Percentage(piece))
+                ShowProgress(progressGadget, ProgressText(*percentage, prefix, suffix));
+        },
+        DeadlineAfter(timeLimitMs));
     if (end.stopped)
         return {};
     const std::string result = child.ExitCode() == 0 ? "OK" : "";

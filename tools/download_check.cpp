@@ -25,7 +25,7 @@ std::string SignedMessagePrefix(std::string_view role, std::string_view targetNa
 }
 
 bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key,
-    std::string_view role, std::string_view targetName, std::string_view stamp)
+                         std::string_view role, std::string_view targetName, std::string_view stamp)
 {
     // No key: the signature is not even asked for.
     if (!key)
@@ -34,7 +34,8 @@ bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, co
         platform::HttpGet(fileUrl + ".sig", platform::HttpBody::Keep, 0, SignatureReplyLimit);
     if (!signature.completed || signature.status != 200)
         return false;
-    return platform::VerifyFileSignatureWithKey(file, signature.body, *key, SignedMessagePrefix(role, targetName, stamp));
+    return platform::VerifyFileSignatureWithKey(file, signature.body, *key,
+                                                SignedMessagePrefix(role, targetName, stamp));
 }
 
 } // namespace tools

@@ -32,6 +32,6 @@ std::string SignedMessagePrefix(std::string_view role, std::string_view targetNa
 // message SignedMessagePrefix(role, targetName, stamp) followed by the contents of `file`. No
 // key, no signature, or one that does not verify: false.
 bool PassesDownloadCheck(const std::string& file, const std::string& fileUrl, const std::optional<std::string>& key,
-    std::string_view role, std::string_view targetName, std::string_view stamp);
+                         std::string_view role, std::string_view targetName, std::string_view stamp);
 
 } // namespace tools

@@ -37,23 +37,23 @@ std::string ChooseDownloadTool();
 // to fetch GNU Wget from the maker's site: No gives the empty result; Yes opens the address
 // in the browser, says that the program closes, and ends it (the settings are not saved).
 std::string DownloadWithTool(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs = 0,
-    std::int64_t sizeLimit = 0);
+                             std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                             std::int64_t timeLimitMs = 0, std::int64_t sizeLimit = 0);
 
 // Succeeds when wget's log showed "100%" or says the file was saved with every byte announced.
 std::string DownloadWithWget(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs = 0,
-    std::int64_t sizeLimit = 0);
+                             std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                             std::int64_t timeLimitMs = 0, std::int64_t sizeLimit = 0);
 // Asks xh for the size first (no size: empty result, nothing written), then writes xh's
 // output into outFile itself; succeeds when the bytes received are exactly the size (the
 // last percentage shown is then "100%").
 std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs = 0,
-    std::int64_t sizeLimit = 0);
+                           std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                           std::int64_t timeLimitMs = 0, std::int64_t sizeLimit = 0);
 // Succeeds when aria2 ends with exit code 0.
 std::string DownloadWithAria2(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs = 0,
-    std::int64_t sizeLimit = 0);
+                              std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                              std::int64_t timeLimitMs = 0, std::int64_t sizeLimit = 0);
 
 // xh's answer to `what` about the file: for "tamfichero" its Content-Length as decimal text;
 // "" when xh's output has none (or for any other request).

@@ -22,15 +22,16 @@ bool ToolPresent(const char* toolFile)
 // No download tool: offers the downloader's address. Returns only when the user declines.
 void OfferDownloaderAndEnd()
 {
-    const std::string question = "NO SE HA ENCONTRADO archivo WGET.dat\r\n\r\nDownload from " + MakersSiteHost()
-        + "?\r\n\r\n(Download and copy it to the main executable folder)";
-    if (platform::MessageRequester("WGET NO ENCONTRADO", question, platform::MessageYesNo | platform::MessageIconWarning)
-        != platform::MessageResultYes)
+    const std::string question = "NO SE HA ENCONTRADO archivo WGET.dat\r\n\r\nDownload from " + MakersSiteHost() +
+                                 "?\r\n\r\n(Download and copy it to the main executable folder)";
+    if (platform::MessageRequester("WGET NO ENCONTRADO", question,
+                                   platform::MessageYesNo | platform::MessageIconWarning) != platform::MessageResultYes)
         return;
     platform::OpenUrlInBrowser(MakersSiteUrl(kWgetBrowserPath));
-    platform::MessageRequester("Closing Program",
-        "This software will now close. Reopen it when WGET.dat is in the main executable folder.\r\n("
-            + core::ProgramDir + ")",
+    platform::MessageRequester(
+        "Closing Program",
+        "This software will now close. Reopen it when WGET.dat is in the main executable folder.\r\n(" +
+            core::ProgramDir + ")",
         platform::MessageOk | platform::MessageIconInformation);
     core::EndProgram();
 }
@@ -49,8 +50,8 @@ std::string ChooseDownloadTool()
 }
 
 std::string DownloadWithTool(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs,
-    std::int64_t sizeLimit)
+                             std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                             std::int64_t timeLimitMs, std::int64_t sizeLimit)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};

@@ -89,8 +89,8 @@ std::string ResolvedTarget(const UpdateFile& file, const UpdateStaging& staging,
     if (!IsWithin(folder, programDir) || IsWithin(folder, platform::ResolvedPath(staging.Folder())))
         return {};
     const std::string target = (folder.ends_with('/') ? folder : folder + "/") + file.name;
-    if (platform::IsFolderItself(target) || target == journal.executable
-        || target == platform::ResolvedPath(journal.executable) || target == programDir + "/" + AsideName)
+    if (platform::IsFolderItself(target) || target == journal.executable ||
+        target == platform::ResolvedPath(journal.executable) || target == programDir + "/" + AsideName)
         return {};
     return target;
 }
@@ -99,15 +99,16 @@ std::string ResolvedTarget(const UpdateFile& file, const UpdateStaging& staging,
 // one it replaces did (the tool download writes files without the execute permission).
 bool IsDownloadTool(const UpdateFile& file)
 {
-    return file.target == core::ProgramDir + file.name
-        && (file.name == WgetToolFile || file.name == XhToolFile || file.name == Aria2ToolFile);
+    return file.target == core::ProgramDir + file.name &&
+           (file.name == WgetToolFile || file.name == XhToolFile || file.name == Aria2ToolFile);
 }
 
 // Puts back what unfinished earlier updates had changed (a killed or crashed program), and
 // removes what earlier starts left in the temporary folder.
 void CleanUpAfterEarlierStarts()
 {
-    platform::PrivateTempFolder::Abandoned(platform::TempDirectory(), platform::TempFolderPrefix); // each removed at once
+    platform::PrivateTempFolder::Abandoned(platform::TempDirectory(),
+                                           platform::TempFolderPrefix); // each removed at once
     const std::vector<NotPutBack> notBack = RecoverAbandonedUpdates(core::ProgramDir, RealFileMoves());
     if (!notBack.empty())
         ShowUpdateError(NotPutBackText("An earlier update was not completed.", notBack));
@@ -128,8 +129,9 @@ std::string NotPutBackText(std::string_view headline, const std::vector<NotPutBa
         text += file.previous.empty() ? "    (new: it was not there before the update)\r\n"
                                       : "    previous version: " + file.previous + "\r\n";
     }
-    return text + "\r\nPut each previous version back in its place by hand; the program also tries again at "
-                  "its next start.";
+    return text +
+           "\r\nPut each previous version back in its place by hand; the program also tries again at "
+           "its next start.";
 }
 
 std::string DownloadText(const std::string& url)
@@ -148,7 +150,7 @@ void DownloadUpdateFile(const std::string& url, const std::string& target)
 }
 
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
-    UpdateJournal& journal)
+                      UpdateJournal& journal)
 {
     const std::optional<std::string> key = ReadMakersKey();
     journal = {platform::ExecutablePath(), core::ProgramDir + AsideName, false, {}};
@@ -171,8 +173,9 @@ bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view st
         const std::string staged = staging.StagedPath(i);
         DownloadUpdateFile(file.address, staged);
         const std::string_view role = i == 1 ? ProgramRole : FileRole;
-        if (platform::FileSize(staged) <= 0 || !PassesDownloadCheck(staged, file.address, key, role, file.name, stamp)
-            || (IsDownloadTool(file) && !platform::MakeExecutable(staged))) {
+        if (platform::FileSize(staged) <= 0 ||
+            !PassesDownloadCheck(staged, file.address, key, role, file.name, stamp) ||
+            (IsDownloadTool(file) && !platform::MakeExecutable(staged))) {
             ShowNotFetched();
             return false;
         }
@@ -192,8 +195,8 @@ bool InstallUpdate(UpdateStaging& staging, UpdateJournal& journal, const FileMov
         return false;
     }
     // The running executable keeps its name until the new one takes it over in one step.
-    bool installed = staging.MoveFilesIntoPlace(journal, moves)
-        && moves.Try(moves.link, journal.executable, journal.aside);
+    bool installed =
+        staging.MoveFilesIntoPlace(journal, moves) && moves.Try(moves.link, journal.executable, journal.aside);
     if (installed) {
         Wait(200);
         platform::MakeExecutable(staging.StagedPath(1));

@@ -47,7 +47,7 @@ void DownloadUpdateFile(const std::string& url, const std::string& target);
 // result is false; nothing in the program folder has changed. On success `journal` says where
 // each file goes.
 bool FetchUpdateFiles(const std::vector<std::string>& lines, std::string_view stamp, const UpdateStaging& staging,
-    UpdateJournal& journal);
+                      UpdateJournal& journal);
 
 // Moves the fetched update into place: the files of lines 2 to n, then the running executable
 // gets the second name "deleteme.now" (a leftover of that name kept in the staging folder

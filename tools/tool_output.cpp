@@ -3,7 +3,6 @@
 #include "platform/utf8.h"
 #include "tools/text_fields.h"
 
-
 namespace tools {
 namespace {
 

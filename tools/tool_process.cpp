@@ -38,11 +38,12 @@ int MsUntil(std::int64_t deadline)
 {
     if (deadline == NoDeadline)
         return -1;
-    return static_cast<int>(std::clamp<std::int64_t>(deadline - platform::MonotonicMs(), 0, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(deadline - platform::MonotonicMs(), 0, std::numeric_limits<int>::max()));
 }
 
 ToolOutputEnd FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece,
-    std::int64_t deadline)
+                               std::int64_t deadline)
 {
     constexpr std::size_t ReadBufferSize = 4096;
     std::string piece;
@@ -69,8 +70,8 @@ ToolOutputEnd FollowToolOutput(platform::ChildProcess& child, const std::functio
 
 bool ProgressGadgetExists(std::int64_t progressGadget)
 {
-    return progressGadget > 0 && progressGadget <= std::numeric_limits<int>::max()
-        && platform::IsGadget(static_cast<int>(progressGadget));
+    return progressGadget > 0 && progressGadget <= std::numeric_limits<int>::max() &&
+           platform::IsGadget(static_cast<int>(progressGadget));
 }
 
 void ShowProgress(std::int64_t progressGadget, const std::string& text)

@@ -17,7 +17,7 @@ namespace tools {
 // ending with the program. A size limit above 0 stops every file the tool writes at that many
 // bytes (its writes past it fail).
 platform::ChildProcessSpec ToolProcess(const char* toolFile, std::vector<std::string> arguments,
-    std::int64_t sizeLimit = 0);
+                                       std::int64_t sizeLimit = 0);
 
 // The moment on the monotonic clock (platform::MonotonicMs) at which a tool started now with
 // a time limit of `timeLimitMs` is stopped; NoDeadline for a limit of 0 or less (no limit).
@@ -37,7 +37,7 @@ struct ToolOutputEnd {
 // goes to onPiece when not empty; between passes a 1 ms wait keeps the windows alive. When the
 // deadline passes first, the tool is killed.
 ToolOutputEnd FollowToolOutput(platform::ChildProcess& child, const std::function<void(const std::string&)>& onPiece,
-    std::int64_t deadline = NoDeadline);
+                               std::int64_t deadline = NoDeadline);
 
 // Whether a control of that number exists (0, which every caller without one passes, never does).
 bool ProgressGadgetExists(std::int64_t progressGadget);

@@ -38,8 +38,12 @@ bool FileMoves::Try(const Move& move, const std::string& from, const std::string
 FileMoves RealFileMoves()
 {
     FileMoves moves;
-    moves.noReplace = [](const std::string& from, const std::string& to) { return platform::MoveFileNoReplace(from, to); };
-    moves.replace = [](const std::string& from, const std::string& to) { return platform::MoveFileReplacing(from, to); };
+    moves.noReplace = [](const std::string& from, const std::string& to) {
+        return platform::MoveFileNoReplace(from, to);
+    };
+    moves.replace = [](const std::string& from, const std::string& to) {
+        return platform::MoveFileReplacing(from, to);
+    };
     moves.link = [](const std::string& from, const std::string& to) { return platform::LinkOrCopyNoReplace(from, to); };
     moves.wait = [] { platform::WaitCancellableMs(10); };
     return moves;
@@ -64,8 +68,8 @@ bool UpdateStaging::WriteJournal(const UpdateJournal& journal)
     // Never larger than ReadJournal takes: a start that could not read it would count it as no
     // journal and remove the folder, with the files the update had replaced.
     const std::string bytes = JoinFields(journal);
-    return Made() && static_cast<std::int64_t>(bytes.size()) <= JournalLimit
-        && platform::WriteNewFile(Folder() + JournalName, bytes);
+    return Made() && static_cast<std::int64_t>(bytes.size()) <= JournalLimit &&
+           platform::WriteNewFile(Folder() + JournalName, bytes);
 }
 
 std::optional<UpdateJournal> UpdateStaging::ReadJournal() const
@@ -106,7 +110,8 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
     // every moment (a crash included) how far both the steps and their undoing had come.
     std::vector<NotPutBack> notBack;
     const auto undo = [&](const std::string& place, const std::string& staged, const std::string& kept) {
-        if (!platform::NameExists(staged) && platform::NameExists(place) && !moves.Try(moves.noReplace, place, staged)) {
+        if (!platform::NameExists(staged) && platform::NameExists(place) &&
+            !moves.Try(moves.noReplace, place, staged)) {
             notBack.push_back({place, platform::NameExists(kept) ? kept : std::string()});
             return false;
         }
@@ -125,14 +130,14 @@ std::vector<NotPutBack> UpdateStaging::RollBack(const UpdateJournal& journal, co
         notBack.push_back({journal.aside, {}}); // the executable kept its name all along
     }
     // Then the leftover that had held the aside name, once that name is free again.
-    if (platform::NameExists(KeptPath(1))
-        && (platform::NameExists(journal.aside) || !moves.Try(moves.noReplace, KeptPath(1), journal.aside)))
+    if (platform::NameExists(KeptPath(1)) &&
+        (platform::NameExists(journal.aside) || !moves.Try(moves.noReplace, KeptPath(1), journal.aside)))
         notBack.push_back({journal.aside, KeptPath(1)});
     // A kept file is always one that the update moved there.
     for (std::size_t i = journal.targets.size(); i-- > 0;) {
         const std::string& target = journal.targets[i];
-        if (undo(target, StagedPath(i + 2), KeptPath(i + 2)) && platform::NameExists(KeptPath(i + 2))
-            && !moves.Try(moves.noReplace, KeptPath(i + 2), target))
+        if (undo(target, StagedPath(i + 2), KeptPath(i + 2)) && platform::NameExists(KeptPath(i + 2)) &&
+            !moves.Try(moves.noReplace, KeptPath(i + 2), target))
             notBack.push_back({target, KeptPath(i + 2)});
     }
     if (notBack.empty())

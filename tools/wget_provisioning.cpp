@@ -83,7 +83,7 @@ int EnsureWgetTool(std::int64_t progressGadget, std::int8_t mayDownload)
         return 0;
     if (!ProvideWgetTool(progressGadget)) {
         platform::MessageRequester("Open wget.dat error", "File 'wget.dat' not found or not valid",
-            platform::MessageOk | platform::MessageIconError);
+                                   platform::MessageOk | platform::MessageIconError);
         core::EndProgram();
     }
     return 0;

@@ -22,16 +22,19 @@ std::string GetHeaderViaXh(const std::string& fileUrl, const std::string& what, 
     if (!child.Start(ToolProcess(XhToolFile, {"--headers", StallTimeout, fileUrl})))
         return {};
     std::string size;
-    const ToolOutputEnd end = FollowToolOutput(child, [&](const std::string& piece) {
-        if (std::optional<std::string> length = ProbeContentLength(piece))
-            size = std::move(*length);
-    }, DeadlineAfter(timeLimitMs));
+    const ToolOutputEnd end = FollowToolOutput(
+        child,
+        [&](const std::string& piece) {
+            if (std::optional<std::string> length = ProbeContentLength(piece))
+                size = std::move(*length);
+        },
+        DeadlineAfter(timeLimitMs));
     return end.stopped ? std::string() : size;
 }
 
 std::string DownloadWithXh(const std::string& fileUrl, const std::string& outFile, std::int8_t readBack,
-    std::int64_t progressGadget, const std::string& prefix, const std::string& suffix, std::int64_t timeLimitMs,
-    std::int64_t sizeLimit)
+                           std::int64_t progressGadget, const std::string& prefix, const std::string& suffix,
+                           std::int64_t timeLimitMs, std::int64_t sizeLimit)
 {
     if (!core::HasWebScheme(fileUrl))
         return {};

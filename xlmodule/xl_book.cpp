@@ -16,8 +16,8 @@ bool IsContinuationByte(unsigned char byte)
 
 std::size_t CharCount(std::string_view text)
 {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(static_cast<unsigned char>(c)); }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return !IsContinuationByte(static_cast<unsigned char>(c)); }));
 }
 
 char AsciiLower(char c)
@@ -106,16 +106,19 @@ bool SaveBook(const XlBook& book, const char* fileName)
             lxw_row_col_options options = Options(setting);
             const auto col = static_cast<lxw_col_t>(column);
             ok = worksheet_set_column_opt(worksheet, col, col, setting.size, formats[setting.format], &options) ==
-                     LXW_NO_ERROR && ok;
+                     LXW_NO_ERROR &&
+                 ok;
         }
         for (const auto& [row, setting] : sheet->rows) {
             lxw_row_col_options options = Options(setting);
             ok = worksheet_set_row_opt(worksheet, static_cast<lxw_row_t>(row), setting.size, formats[setting.format],
-                                       &options) == LXW_NO_ERROR && ok;
+                                       &options) == LXW_NO_ERROR &&
+                 ok;
         }
         for (const auto& [at, cell] : sheet->cells)
             ok = worksheet_write_string(worksheet, static_cast<lxw_row_t>(at.first), static_cast<lxw_col_t>(at.second),
-                                        cell.text.c_str(), formats[cell.format]) == LXW_NO_ERROR && ok;
+                                        cell.text.c_str(), formats[cell.format]) == LXW_NO_ERROR &&
+                 ok;
     }
     return owner.Close() && ok;
 }

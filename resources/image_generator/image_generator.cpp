@@ -169,8 +169,7 @@ void Floppy(QPainter& p, QRectF r, QColor body)
     p.setBrush(body.darker(160));
     p.drawRect(QRectF(shutter.right() - shutter.width() * 0.34, shutter.top() + 2, shutter.width() * 0.2,
                       shutter.height() - 4));
-    const QRectF label(r.left() + r.width() * 0.16, r.top() + r.height() * 0.5, r.width() * 0.68,
-                       r.height() * 0.44);
+    const QRectF label(r.left() + r.width() * 0.16, r.top() + r.height() * 0.5, r.width() * 0.68, r.height() * 0.44);
     p.setBrush(Qt::white);
     p.drawRoundedRect(label, 1.5, 1.5);
     p.setPen(QPen(QColor(0x9f, 0xb4, 0xc8), 1));
@@ -407,7 +406,8 @@ QImage Website()
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0x13, 0x62, 0xb5));
-    p.drawText(QRectF(14, -1, 130, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Visit the Quorvane web site"));
+    p.drawText(QRectF(14, -1, 130, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Visit the Quorvane web site"));
     return image;
 }
 
@@ -444,7 +444,8 @@ int Nearest(const std::vector<QRgb>& palette, QRgb c)
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < int(palette.size()); ++i) {
-        const int dr = qRed(palette[i]) - qRed(c), dg = qGreen(palette[i]) - qGreen(c), db = qBlue(palette[i]) - qBlue(c);
+        const int dr = qRed(palette[i]) - qRed(c), dg = qGreen(palette[i]) - qGreen(c),
+                  db = qBlue(palette[i]) - qBlue(c);
         const int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;

@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, ReRegistrationKeepsOneEntryWithNewValues)
     AnchorGadget(WindowPrincipal, ButtonIniciar, AnchorBottom);
     ASSERT_EQ(AnchorGadgets.size(), entries);
     const auto entry = std::find_if(AnchorGadgets.begin(), AnchorGadgets.end(),
-        [](const AnchorGadgetEntry& e) { return e.Gadget == ButtonIniciar; });
+                                    [](const AnchorGadgetEntry& e) { return e.Gadget == ButtonIniciar; });
     ASSERT_NE(entry, AnchorGadgets.end());
     EXPECT_EQ(entry - AnchorGadgets.begin(), 12); // its place in the list stays
     EXPECT_EQ(entry->Flags, AnchorBottom);

@@ -15,8 +15,8 @@ class RenderDialogsTest : public DialogTest {
 protected:
     // Opens a dialog with the main window's button `opener`, grabs its window once `shown`
     // holds, then ends the dialog with `end`.
-    static void Grab(int opener, int window, bool (*shown)(), void (*end)(), const std::string& file,
-                     int width, int height)
+    static void Grab(int opener, int window, bool (*shown)(), void (*end)(), const std::string& file, int width,
+                     int height)
     {
         const std::filesystem::path path = testsupport::RenderPath(file);
         bool grabbed = false;

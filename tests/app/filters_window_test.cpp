@@ -45,12 +45,11 @@ protected:
         OnGui([list] { platform::SetGadgetText(EditorFiltros, list); });
     }
 
-    void ExpectControls(const char* title, const char* info, const char* defaults, const char* cancel,
-                        const char* save)
+    void ExpectControls(const char* title, const char* info, const char* defaults, const char* cancel, const char* save)
     {
         ASSERT_NE(OpenFiltersWindow(0, 0, 325, 560,
-                                    platform::WindowBorderless | platform::WindowTool |
-                                        platform::WindowInvisible | platform::WindowScreenCentered),
+                                    platform::WindowBorderless | platform::WindowTool | platform::WindowInvisible |
+                                        platform::WindowScreenCentered),
                   0u);
         EXPECT_EQ(platform::GetWindowTitle(WindowFiltros), title);
         EXPECT_EQ(platform::WindowWidth(WindowFiltros), 325);
@@ -73,8 +72,8 @@ protected:
 
 TEST_F(FiltersWindowTest, ControlsAsBuilt)
 {
-    ExpectControls("Urls Filter", "URLs containing data from this list will be ignored", "Default Filter",
-                   "Cancel", "Save and Exit");
+    ExpectControls("Urls Filter", "URLs containing data from this list will be ignored", "Default Filter", "Cancel",
+                   "Save and Exit");
 }
 
 class FiltersWindowSpanishTest : public FiltersWindowTest {

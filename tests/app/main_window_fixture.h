@@ -44,8 +44,9 @@ protected:
         });
         platform::SetBrowserOpener([this](const std::string& url) { browsed_.push_back(url); });
         tools::SetUpdateWindowOpener(app::OpenUpdateWindow);
-        ASSERT_NE(app::OpenMainWindow(0, 0, 800, 600,
-                      platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered),
+        ASSERT_NE(
+            app::OpenMainWindow(0, 0, 800, 600,
+                                platform::WindowNormal | platform::WindowInvisible | platform::WindowScreenCentered),
             0u);
         app::InitMainWindow();
         // The start-up update check finds no download tool in the empty program folder and
@@ -92,8 +93,8 @@ protected:
         platform::SimulateUserResize(app::WindowPrincipal, width, height);
         for (int turn = 0; turn < 100; ++turn) {
             PumpFor(1);
-            if (platform::WindowWidth(app::WindowPrincipal) == width
-                && platform::WindowHeight(app::WindowPrincipal) == height)
+            if (platform::WindowWidth(app::WindowPrincipal) == width &&
+                platform::WindowHeight(app::WindowPrincipal) == height)
                 break;
         }
         PumpFor(5);

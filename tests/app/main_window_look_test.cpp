@@ -25,7 +25,7 @@ Area InWindow(int gadget, int container)
     const int left = container != 0 ? platform::GadgetX(container) : 0;
     const int top = container != 0 ? platform::GadgetY(container) : 0;
     return {left + platform::GadgetX(gadget), top + platform::GadgetY(gadget), platform::GadgetWidth(gadget),
-        platform::GadgetHeight(gadget)};
+            platform::GadgetHeight(gadget)};
 }
 
 // How far a colour stands out from another: the largest difference of a channel.
@@ -102,7 +102,7 @@ TEST_P(MainWindowLookTest, TopBarBorderShowsOnTheBackground)
     const Area bar = InWindow(ContainerTop, 0);
     for (const platform::DecodedImage* image : {&enabled, &disabled}) {
         SCOPED_TRACE(image == &enabled ? "enabled" : "disabled");
-        EXPECT_EQ(PixelAt(*image, 3, 100), kNearBlack);               // the window's back colour
+        EXPECT_EQ(PixelAt(*image, 3, 100), kNearBlack);                  // the window's back colour
         EXPECT_EQ(PixelAt(*image, bar.x + 250, bar.y + 40), kNearBlack); // the bar's, inside it
         int faint = 0;
         std::ostringstream first;

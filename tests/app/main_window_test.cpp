@@ -25,8 +25,8 @@ TEST_F(MainWindowTest, ShowsTheDefaultsWithoutASettingsFile)
     EXPECT_EQ(GetGadgetState(CheckBoxComprobarUrlFueraDeUrlBase), 0);
     EXPECT_TRUE(IsGadgetDisabled(CheckBoxComprobarUrlFueraDeUrlBase));
     EXPECT_EQ(GetGadgetText(SpinNivelProfundidadMaximo), "0");
-    for (const int ticked : {CheckBoxGrabarArchivos, CheckBoxPalabrasMinimo, CheckBoxGrabarImagenes,
-             CheckBoxGrabarHREF, CheckBoxAExcel, OptionBlogWP, OptionMetodo1})
+    for (const int ticked : {CheckBoxGrabarArchivos, CheckBoxPalabrasMinimo, CheckBoxGrabarImagenes, CheckBoxGrabarHREF,
+                             CheckBoxAExcel, OptionBlogWP, OptionMetodo1})
         EXPECT_EQ(GetGadgetState(ticked), 1) << ticked;
     EXPECT_EQ(GetGadgetState(CheckBoxGrabarImagenesExternas), 0);
     EXPECT_EQ(GetGadgetState(OptionBlogDesconocido), 0);
@@ -39,8 +39,9 @@ TEST_F(MainWindowTest, ShowsTheDefaultsWithoutASettingsFile)
     EXPECT_EQ(GetGadgetText(miStatusBar2), "Th: 0 - Added: 0 - Saved: 0 - IMGs: 0");
     EXPECT_EQ(GetGadgetText(StringUrlOrigen), "");
     EXPECT_EQ(GetGadgetState(PanelP), 0);
-    for (const int hidden : {ButtonImageProjectoNuevo, ButtonImageProjectoCargar, ButtonImageProjectoGrabar,
-             CheckBoxDesconocidoSiNoEsWP, Text32_33_89, TextProyectoActual, OptionMetodo1, OptionMetodo2})
+    for (const int hidden :
+         {ButtonImageProjectoNuevo, ButtonImageProjectoCargar, ButtonImageProjectoGrabar, CheckBoxDesconocidoSiNoEsWP,
+          Text32_33_89, TextProyectoActual, OptionMetodo1, OptionMetodo2})
         EXPECT_TRUE(IsGadgetHidden(hidden)) << hidden;
     EXPECT_TRUE(IsGadgetDisabled(OptionMetodo1));
     EXPECT_TRUE(IsGadgetDisabled(OptionMetodo2));
@@ -108,7 +109,8 @@ TEST_F(MainWindowTest, TooltipsShowTheirTextAsWritten)
 
 TEST_F(MainWindowTest, RegisteredColoursAnswerForTheirControlsOnly)
 {
-    const std::optional<GadgetColorEntry> keepBase = LookUpGadgetColors(platform::GadgetHandle(CheckBoxMantenerURLBASE));
+    const std::optional<GadgetColorEntry> keepBase =
+        LookUpGadgetColors(platform::GadgetHandle(CheckBoxMantenerURLBASE));
     ASSERT_TRUE(keepBase.has_value());
     EXPECT_EQ(keepBase->TextColor, platform::Rgb(255, 255, 255));
     EXPECT_EQ(keepBase->BackColor, 3);
@@ -275,8 +277,8 @@ TEST_F(MainWindowTest, LanguageChoiceShowsTheRestartNotice)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].title, "Info");
     EXPECT_EQ(boxes_[0].text,
-        "[English]: The language will change when you restart the program.\r\n\r\n"
-        "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.");
+              "[English]: The language will change when you restart the program.\r\n\r\n"
+              "[Spanish]: El idioma cambiará cuando vuelvas a iniciar el programa.");
     EXPECT_EQ(boxes_[0].flags, platform::MessageOk | platform::MessageIconInformation);
     // The texts on screen stay; the next start reads the language as chosen.
     EXPECT_EQ(GetGadgetText(ButtonIniciar), "Start");
@@ -300,7 +302,7 @@ TEST_F(MainWindowTest, SaveButtonReportsSuccessAndFailure)
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1].title, "Error");
     EXPECT_EQ(boxes_[1].text,
-        "Couldn't write to file 'Quorvane.cfg'\r\n\r\nMake sure you have read access to the program folder.");
+              "Couldn't write to file 'Quorvane.cfg'\r\n\r\nMake sure you have read access to the program folder.");
     EXPECT_EQ(boxes_[1].flags, platform::MessageOk | platform::MessageIconError);
 }
 

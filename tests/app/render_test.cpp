@@ -46,20 +46,21 @@ protected:
     void RenderUpdateWindow(const std::string& language)
     {
         ASSERT_NE(OpenUpdateWindow(0, 0, 305, 350,
-                      platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible),
-            0u);
+                                   platform::WindowScreenCentered | platform::WindowTool | platform::WindowInvisible),
+                  0u);
         platform::SetGadgetText(tools::Text_VersionLocal, "2025112017361");
         platform::SetGadgetText(tools::Text_VersionInternet, "2026010112001");
         platform::SetGadgetText(tools::Text_DownloadingCurrentFile, "(1 de 3)");
         for (const int height : {110, 350}) {
-            platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep, height);
+            platform::ResizeWindow(WindowUpdate, platform::GadgetKeep, platform::GadgetKeep, platform::GadgetKeep,
+                                   height);
             PumpFor(5);
             const std::filesystem::path file =
                 testsupport::RenderPath("update_" + language + "_305x" + std::to_string(height) + ".png");
             ASSERT_TRUE(platform::GrabWindowToPng(WindowUpdate, file.string()));
             // With its own small title bar above the inner area and its outline around both.
             testsupport::ExpectPngOfSize(file, 305 + 2 * platform::ToolOutlineWidth,
-                height + platform::ToolCaptionHeight + 2 * platform::ToolOutlineWidth);
+                                         height + platform::ToolCaptionHeight + 2 * platform::ToolOutlineWidth);
         }
         platform::CloseWindow(WindowUpdate);
     }

@@ -23,10 +23,7 @@ protected:
         testsupport::WriteWholeFile(fs::path(site_.Path()) / ".soft/.quorvane/spanish.iang", "spanish language file\n");
     }
 
-    static bool PingSeen(const testsupport::LocalServer& server)
-    {
-        return server.CountRequests(kPingTarget) > 0;
-    }
+    static bool PingSeen(const testsupport::LocalServer& server) { return server.CountRequests(kPingTarget) > 0; }
 
     void ExpectFoldersAndSettings()
     {
@@ -103,7 +100,8 @@ TEST_F(StartupTest, AModuleWithoutOneFunctionStillStarts)
 {
     // The functions are looked up when they are called, not when the module is loaded.
     fs::remove(InProgram("libxl.so"));
-    fs::copy_file(fs::path(testsupport::SpreadsheetModuleWithoutDir("xlBookSaveW")) / "libxl.so", InProgram("libxl.so"));
+    fs::copy_file(fs::path(testsupport::SpreadsheetModuleWithoutDir("xlBookSaveW")) / "libxl.so",
+                  InProgram("libxl.so"));
     const std::optional<int> code = Run("quit", nullptr, nullptr);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
@@ -131,8 +129,9 @@ TEST_F(StartupTest, WithoutADisplayItSaysSoAndFails)
 {
     const fs::path err = fs::path(scratch_.Path()) / "stderr";
     const std::string wayland = "WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR='" + scratch_.Path() + "'";
-    for (const std::string& display : std::vector<std::string>{"-u WAYLAND_DISPLAY -u DISPLAY",
-             "-u WAYLAND_DISPLAY DISPLAY=:4711", "-u DISPLAY " + wayland, wayland + " DISPLAY=:4711"}) {
+    for (const std::string& display :
+         std::vector<std::string>{"-u WAYLAND_DISPLAY -u DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=:4711",
+                                  "-u DISPLAY " + wayland, wayland + " DISPLAY=:4711"}) {
         SCOPED_TRACE(display);
         const std::string command =
             "env -u QT_QPA_PLATFORM " + display + " '" + exe_.string() + "' >/dev/null 2>'" + err.string() + "'";

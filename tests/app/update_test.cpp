@@ -4,11 +4,11 @@
 // new build that cannot start, or a kill halfway leave the program folder as it was; without
 // any download tool the user may fetch the downloader in the browser, which ends the program.
 // The message boxes stand in front of the update window and answer the mouse.
-#include "real_program_fixture.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/ed25519_keys.h"
-#include "tests/support/process_watch.h"
 #include "platform/file_install.h"
+#include "real_program_fixture.h"
+#include "tests/support/ed25519_keys.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/process_watch.h"
 
 #include <csignal>
 #include <sstream>
@@ -40,7 +40,7 @@ protected:
     // A file of the site, signed as a file of the update (not its new program) for its name
     // (the last part of `path`) and `stamp`.
     void PutSiteFile(const std::string& path, const std::string& bytes, bool signed_ = true,
-        const std::string& stamp = kStamp) const
+                     const std::string& stamp = kStamp) const
     {
         testsupport::WriteWholeFile(site_.Path() + path, bytes);
         if (signed_)
@@ -53,20 +53,21 @@ protected:
         PutSignature("/files/quorvane.new", bytes, "program", "quorvane.new", stamp);
     }
     void PutSignature(const std::string& path, const std::string& bytes, const std::string& role,
-        const std::string& name, const std::string& stamp) const
+                      const std::string& name, const std::string& stamp) const
     {
-        testsupport::WriteWholeFile(
-            site_.Path() + path + ".sig", testsupport::SignForPlace(bytes, role, name, stamp, scratch_.File("maker.pem")));
+        testsupport::WriteWholeFile(site_.Path() + path + ".sig",
+                                    testsupport::SignForPlace(bytes, role, name, stamp, scratch_.File("maker.pem")));
     }
     // The list: the new build first, then the guide into docs/ (from `guideBase`, the site's
     // /files/ by default), then the downloader.
-    void PutList(const testsupport::LocalServer& server, const std::string& stamp, const std::string& guideBase = "") const
+    void PutList(const testsupport::LocalServer& server, const std::string& stamp,
+                 const std::string& guideBase = "") const
     {
         const std::string files = server.Url("/files/");
         PutSiteFile(kListTarget,
-            "VERSION#" + stamp + "#quorvane.new#" + files + "#\r\nx#x#guide.txt#" + (guideBase.empty() ? files : guideBase)
-                + "#\\docs\\\r\nx#x#wget.dat#" + files + "#\r\n",
-            false);
+                    "VERSION#" + stamp + "#quorvane.new#" + files + "#\r\nx#x#guide.txt#" +
+                        (guideBase.empty() ? files : guideBase) + "#\\docs\\\r\nx#x#wget.dat#" + files + "#\r\n",
+                    false);
     }
     // The three files of the update, each signed for its place.
     void PutUpdateFiles() const
@@ -96,7 +97,10 @@ protected:
                 return true;
         return false;
     }
-    std::string ResultFile(const char* suffix) const { return testsupport::ReadWholeFile(scratch_.File(std::string("result") + suffix)); }
+    std::string ResultFile(const char* suffix) const
+    {
+        return testsupport::ReadWholeFile(scratch_.File(std::string("result") + suffix));
+    }
 
     std::string oldBuild_;
     std::string newBuild_;
@@ -158,7 +162,7 @@ TEST_F(UpdateTest, AFileThatFailsLeavesTheProgramFolderAsItWas)
     EXPECT_TRUE(ProgramFolder() == before); // (not printed: the program's digest lines)
     EXPECT_TRUE(testsupport::ReadWholeFile(exe_) == oldBuild_);
     EXPECT_EQ(server.CountRequests("/files/wget.dat"), 0u); // nothing after the file that failed
-    EXPECT_EQ(server.CountRequests(kPingTarget), 0u); // the start ended before the ping
+    EXPECT_EQ(server.CountRequests(kPingTarget), 0u);       // the start ended before the ping
     EXPECT_TRUE(fs::exists(InProgram("Quorvane.cfg")));
     EXPECT_FALSE(LeftInTemporaryFolder());
 }
@@ -174,16 +178,16 @@ TEST_F(UpdateTest, AFileSignedForAnotherPlaceIsRefused)
         bool replayedList = false; // a list that names the downloader first
     } cases[] = {
         {"the downloader, signed over its bytes alone, served as the new build",
-            [&] {
-                PutSiteFile("/files/quorvane.new", wget, false);
-                testsupport::WriteWholeFile(site_.Path() + "/files/quorvane.new.sig",
-                    testsupport::SignEd25519(wget, scratch_.File("maker.pem")));
-            }},
+         [&] {
+             PutSiteFile("/files/quorvane.new", wget, false);
+             testsupport::WriteWholeFile(site_.Path() + "/files/quorvane.new.sig",
+                                         testsupport::SignEd25519(wget, scratch_.File("maker.pem")));
+         }},
         {"the downloader, signed for its own place, served as the new build",
-            [&] {
-                PutSiteFile("/files/quorvane.new", wget, false);
-                PutSignature("/files/quorvane.new", wget, "file", "wget.dat", "");
-            }},
+         [&] {
+             PutSiteFile("/files/quorvane.new", wget, false);
+             PutSignature("/files/quorvane.new", wget, "file", "wget.dat", "");
+         }},
         {"an older signed build served as the later one", [&] { PutNewBuild(newBuild_, "2025112017360"); }},
         {"the downloader as this update lists it, named first in a replayed list", [] {}, true},
     };
@@ -193,7 +197,8 @@ TEST_F(UpdateTest, AFileSignedForAnotherPlaceIsRefused)
         ASSERT_TRUE(server.Running());
         PutList(server, kStamp);
         if (c.replayedList)
-            PutSiteFile(kListTarget, "VERSION#" + std::string(kStamp) + "#wget.dat#" + server.Url("/files/") + "#\r\n", false);
+            PutSiteFile(kListTarget, "VERSION#" + std::string(kStamp) + "#wget.dat#" + server.Url("/files/") + "#\r\n",
+                        false);
         PutUpdateFiles();
         c.put();
         const auto before = ProgramFolder();
@@ -254,13 +259,16 @@ TEST_F(UpdateTest, WhatAKilledUpdateLeftIsRemovedAtTheNextStart)
     PutUpdateFiles();
     const auto before = ProgramFolder();
     const std::string exe = exe_.string();
-    const std::optional<int> killed = Run("close", &server, [&](const testsupport::LocalServer& s) {
-        if (s.CountRequests("/raw/stall/600/guide.txt") == 0)
-            return false;
-        for (const int pid : testsupport::ProcessesRunning(exe))
-            ::kill(pid, SIGKILL);
-        return true;
-    }, "", Environment());
+    const std::optional<int> killed = Run(
+        "close", &server,
+        [&](const testsupport::LocalServer& s) {
+            if (s.CountRequests("/raw/stall/600/guide.txt") == 0)
+                return false;
+            for (const int pid : testsupport::ProcessesRunning(exe))
+                ::kill(pid, SIGKILL);
+            return true;
+        },
+        "", Environment());
     ASSERT_TRUE(killed.has_value());
     EXPECT_EQ(*killed, 128 + SIGKILL);
     EXPECT_TRUE(StagingFolderLeft());
@@ -287,9 +295,10 @@ TEST_F(UpdateTest, TheUpdateWindowMovesByADragOfItsTitleBarAlone)
         // The download holds at the guide, with the window at its full height.
         PutList(server, kStamp, server.Url("/raw/stall/600/"));
         PutUpdateFiles();
-        const std::optional<int> code = Run("drag", &server, [](const testsupport::LocalServer& s) {
-            return s.CountRequests("/raw/stall/600/guide.txt") > 0;
-        }, "Online Update|152,10|6,200|152,10", Environment(windowManager));
+        const std::optional<int> code = Run(
+            "drag", &server,
+            [](const testsupport::LocalServer& s) { return s.CountRequests("/raw/stall/600/guide.txt") > 0; },
+            "Online Update|152,10|6,200|152,10", Environment(windowManager));
         ASSERT_TRUE(code.has_value());
         // Before, and after each drag.
         std::istringstream lines(ResultFile(".drag"));
@@ -315,7 +324,7 @@ TEST_F(UpdateTest, WithoutADownloadToolTheUserMayFetchTheDownloaderAndTheProgram
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
 
     const std::optional<int> code = Run("click", nullptr, nullptr, "WGET NO ENCONTRADO:2|Closing Program:1",
-        Environment(true) + " PATH='" + bin.string() + ":" + path + "'");
+                                        Environment(true) + " PATH='" + bin.string() + ":" + path + "'");
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(ResultFile(".boxes"), "WGET NO ENCONTRADO top\nClosing Program top\n");

@@ -71,33 +71,45 @@ TEST_F(UpdateWindowTest, EveryControlInItsPlace)
     }
     EXPECT_EQ(platform::GetGadgetState(tools::ProgressBarDownload), 0);
     // Only the check box has registered colours: white text on RGB(3,0,0).
-    const auto entry = std::find_if(GadgetColors.begin(), GadgetColors.end(),
-        [](const GadgetColorEntry& e) { return e.Gadget == tools::CheckBox_ComprobarActualizacion; });
+    const auto entry = std::find_if(GadgetColors.begin(), GadgetColors.end(), [](const GadgetColorEntry& e) {
+        return e.Gadget == tools::CheckBox_ComprobarActualizacion;
+    });
     ASSERT_NE(entry, GadgetColors.end());
     EXPECT_EQ(entry->TextColor, platform::Rgb(255, 255, 255));
     EXPECT_EQ(entry->BackColor, platform::Rgb(3, 0, 0));
     EXPECT_EQ(LookUpGadgetColors(platform::GadgetHandle(tools::CheckBox_ComprobarActualizacion))->Gadget,
-        tools::CheckBox_ComprobarActualizacion);
+              tools::CheckBox_ComprobarActualizacion);
 }
 
 TEST_F(UpdateWindowTest, EnglishTexts)
 {
-    ExpectTexts("Online Update", {{tools::Frame3D69, ""}, {tools::Text73, "Your Version:"}, {tools::Text_VersionLocal, "VersionLocal"},
-                                     {tools::Frame3D69_70, ""}, {tools::Text74, "Last Version:"}, {tools::Text_VersionInternet, "Downloading...."},
-                                     {tools::Button_Descargar, "Download New Version"}, {tools::Button_Cancelar, "Exit"},
-                                     {tools::Text_Downloading, "Download progress"}, {tools::Text_DownloadingB, "File"},
-                                     {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
-                                     {tools::CheckBox_ComprobarActualizacion, "Search Updates on program starts"}});
+    ExpectTexts("Online Update", {{tools::Frame3D69, ""},
+                                  {tools::Text73, "Your Version:"},
+                                  {tools::Text_VersionLocal, "VersionLocal"},
+                                  {tools::Frame3D69_70, ""},
+                                  {tools::Text74, "Last Version:"},
+                                  {tools::Text_VersionInternet, "Downloading...."},
+                                  {tools::Button_Descargar, "Download New Version"},
+                                  {tools::Button_Cancelar, "Exit"},
+                                  {tools::Text_Downloading, "Download progress"},
+                                  {tools::Text_DownloadingB, "File"},
+                                  {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
+                                  {tools::CheckBox_ComprobarActualizacion, "Search Updates on program starts"}});
 }
 
 TEST_F(UpdateWindowSpanishTest, SpanishTexts)
 {
     ExpectTexts("Actualización OnLine",
-        {{tools::Text73, "Tu versión:"}, {tools::Text_VersionLocal, "VersionLocal"}, {tools::Text74, "Última Versión:"},
-            {tools::Text_VersionInternet, "Descargando...."}, {tools::Button_Descargar, "Descargar  Nueva Versión"},
-            {tools::Button_Cancelar, "Salir"}, {tools::Text_Downloading, "Progreso de descarga"}, {tools::Text_DownloadingB, "Archivo"},
-            {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
-            {tools::CheckBox_ComprobarActualizacion, "Buscar actualización al inicio del programa"}});
+                {{tools::Text73, "Tu versión:"},
+                 {tools::Text_VersionLocal, "VersionLocal"},
+                 {tools::Text74, "Última Versión:"},
+                 {tools::Text_VersionInternet, "Descargando...."},
+                 {tools::Button_Descargar, "Descargar  Nueva Versión"},
+                 {tools::Button_Cancelar, "Salir"},
+                 {tools::Text_Downloading, "Progreso de descarga"},
+                 {tools::Text_DownloadingB, "Archivo"},
+                 {tools::Text_DownloadingCurrentFile, "(1 de 10)"},
+                 {tools::CheckBox_ComprobarActualizacion, "Buscar actualización al inicio del programa"}});
 }
 
 // Shown without the window manager's frame, the window marks its own edges: one colour all

@@ -80,11 +80,11 @@ TEST_F(LanguageTest, ExampleHostIsTheSameInBothLanguages)
     LoadLanguage("spanish");
     const std::string spanish = LangText("Gadget_Principal_CheckBoxMantenerURLBASE_ToolTip");
     EXPECT_EQ(english,
-        "Checked: If the initial url is www.example.com/folder1/folder2, Quorvane will NOT crawl "
-        "www.example.com or www.example.com/folder3");
+              "Checked: If the initial url is www.example.com/folder1/folder2, Quorvane will NOT crawl "
+              "www.example.com or www.example.com/folder3");
     EXPECT_EQ(spanish,
-        "Marcado: Si la url Base es www.example.com/folder1/folder2, Quorvane no rastreará "
-        "www.example.com o www.example.com/folder3");
+              "Marcado: Si la url Base es www.example.com/folder1/folder2, Quorvane no rastreará "
+              "www.example.com o www.example.com/folder3");
 }
 
 TEST_F(LanguageTest, SeedIsSpanishAndUntrimmed)

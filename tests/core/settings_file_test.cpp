@@ -39,7 +39,8 @@ TEST_F(SettingsFileTest, FullReadTable)
              EXPECT_EQ(MaxDepth, 5);
              EXPECT_EQ(MinWordsIndex, 12);
          }},
-        {"64-bit value kept whole", "NIVEL_PROFUNDIDAD_MAXIMA=-5000000000\r\n", [] { EXPECT_EQ(MaxDepth, -5000000000LL); }},
+        {"64-bit value kept whole", "NIVEL_PROFUNDIDAD_MAXIMA=-5000000000\r\n",
+         [] { EXPECT_EQ(MaxDepth, -5000000000LL); }},
         {"space before = does not match", "TIPO_BLOG =DESCONOCIDO\r\n", [] { EXPECT_EQ(BlogType, "WP"); }},
         {"spaces around key and value do no harm", "   TIPO_BLOG=  DESCONOCIDO   \r\n",
          [] { EXPECT_EQ(BlogType, "DESCONOCIDO"); }},
@@ -50,14 +51,16 @@ TEST_F(SettingsFileTest, FullReadTable)
          }},
         {"language in capitals", "IDIOMA=SPANISH\r\n", [] { EXPECT_EQ(LanguageName, "spanish"); }},
         {"unknown language becomes english", "IDIOMA=french\r\n", [] { EXPECT_EQ(LanguageName, "english"); }},
-        {"two IDIOMA lines: the last", "IDIOMA=spanish\r\nIDIOMA=english\r\n", [] { EXPECT_EQ(LanguageName, "english"); }},
+        {"two IDIOMA lines: the last", "IDIOMA=spanish\r\nIDIOMA=english\r\n",
+         [] { EXPECT_EQ(LanguageName, "english"); }},
         {"BOM hides the first key", "\xEF\xBB\xBFIDIOMA=spanish\r\nMETODO=2\r\n",
          [] {
              EXPECT_EQ(LanguageName, "english");
              EXPECT_EQ(Method, 2);
          }},
         {"keys are case-sensitive", "metodo=2\r\n", [] { EXPECT_EQ(Method, 1); }},
-        {"CR, LF, CR LF and NUL all end lines", "METODO=2\rGRABAR_URLS=0\nEXPORTAR_EXCEL=0\r\nGRABAR_IMAGENES=0\0MANTENER_URL_BASE=1"s,
+        {"CR, LF, CR LF and NUL all end lines",
+         "METODO=2\rGRABAR_URLS=0\nEXPORTAR_EXCEL=0\r\nGRABAR_IMAGENES=0\0MANTENER_URL_BASE=1"s,
          [] {
              EXPECT_EQ(Method, 2);
              EXPECT_EQ(KeepUrls, 0);
@@ -85,12 +88,9 @@ TEST_F(SettingsFileTest, LanguageOnlyReadTable)
         const char* file;
         const char* language;
     } cases[] = {
-        {"IDIOMA=SPANISH\r\n", "SPANISH"},
-        {"METODO=2\r\nIDIOMA=spanish\r\nIDIOMA=french\r\n", "spanish"},
-        {"METODO=2\r\n", "english"},
-        {"\xEF\xBB\xBFIDIOMA=spanish\r\n", "english"},
-        {"IDIOMA = spanish\r\n", "english"},
-        {"  IDIOMA=  Klingon  \r\n", "Klingon"},
+        {"IDIOMA=SPANISH\r\n", "SPANISH"},   {"METODO=2\r\nIDIOMA=spanish\r\nIDIOMA=french\r\n", "spanish"},
+        {"METODO=2\r\n", "english"},         {"\xEF\xBB\xBFIDIOMA=spanish\r\n", "english"},
+        {"IDIOMA = spanish\r\n", "english"}, {"  IDIOMA=  Klingon  \r\n", "Klingon"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -141,19 +141,19 @@ TEST_F(SettingsFileTest, SaveWritesExactlyThirteenLines)
     BlogType = "DESCONOCIDO";
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(ReadFile("Quorvane.cfg"),
-        "IDIOMA=Spanish\r\n"
-        "GRABAR_RESULTADOS=-1\r\n"
-        "MANTENER_URL_BASE=0\r\n"
-        "CHECK_OUTSIDE_URL_BASE=0\r\n"
-        "NIVEL_PROFUNDIDAD_MAXIMA=300\r\n"
-        "MIN_NUM_PALABRAS_ACTIVO=1\r\n"
-        "MIN_NUM_PALABRAS_SELECCIONADAS=14\r\n"
-        "GRABAR_IMAGENES=1\r\n"
-        "GRABAR_IMAGENES_MANTENER_EXTERNAS=0\r\n"
-        "GRABAR_URLS=1\r\n"
-        "EXPORTAR_EXCEL=1\r\n"
-        "METODO=1\r\n"
-        "TIPO_BLOG=DESCONOCIDO\r\n");
+              "IDIOMA=Spanish\r\n"
+              "GRABAR_RESULTADOS=-1\r\n"
+              "MANTENER_URL_BASE=0\r\n"
+              "CHECK_OUTSIDE_URL_BASE=0\r\n"
+              "NIVEL_PROFUNDIDAD_MAXIMA=300\r\n"
+              "MIN_NUM_PALABRAS_ACTIVO=1\r\n"
+              "MIN_NUM_PALABRAS_SELECCIONADAS=14\r\n"
+              "GRABAR_IMAGENES=1\r\n"
+              "GRABAR_IMAGENES_MANTENER_EXTERNAS=0\r\n"
+              "GRABAR_URLS=1\r\n"
+              "EXPORTAR_EXCEL=1\r\n"
+              "METODO=1\r\n"
+              "TIPO_BLOG=DESCONOCIDO\r\n");
     // Nothing but the settings file is left in the folder.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_))

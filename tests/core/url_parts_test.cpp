@@ -68,8 +68,10 @@ TEST(ComparableHost, OneFormForNamesOutsideAsciiExactlyAsWrittenOtherwise)
         {"http://b%C3%BCcher.example/", "http://xn--bcher-kva.example/x", true},
         {"http://b%C3%9Ccher.example/", "http://xn--bcher-kva.example/", true}, // typed with a capital
         {"http://b%c3%bccher.example/", "http://xn--bcher-kva.example/", true},
-        {"http://b%C3%BCcher.example/", "http://b%C3%BCcher.example/", true},   // logged unconverted
-        {"http://b\xC3\xBC" "cher.example/", "http://xn--bcher-kva.example:8080/", true},
+        {"http://b%C3%BCcher.example/", "http://b%C3%BCcher.example/", true}, // logged unconverted
+        {"http://b\xC3\xBC"
+         "cher.example/",
+         "http://xn--bcher-kva.example:8080/", true},
         {"http://xn--bcher-kva.example/", "http://b%C3%BCcher.example/", true},
         {"http://b%C3%BCcher.example/", "http://www.xn--bcher-kva.example/", false},
         {"http://b%C3%BCcher.example/", "http://bucher.example/", false},

@@ -35,8 +35,12 @@ TEST(CrawlTexts, ElapsedTime)
         const char* text;
     };
     const Case cases[] = {
-        {0, "00h00m00s"},          {3723, "01h02m03s"},      {86399, "23h59m59s"},
-        {86400 + 3661, "1d01h01m01s"}, {10 * 86400, "10d00h00m00s"}, {-5, "00h00m00s"},
+        {0, "00h00m00s"},
+        {3723, "01h02m03s"},
+        {86399, "23h59m59s"},
+        {86400 + 3661, "1d01h01m01s"},
+        {10 * 86400, "10d00h00m00s"},
+        {-5, "00h00m00s"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(crawl::ElapsedText(c.seconds), c.text) << c.seconds;
@@ -82,10 +86,7 @@ protected:
         core::StartUrlNormalized.clear();
         ProgramDirTest::TearDown();
     }
-    void OpenLog()
-    {
-        ASSERT_TRUE(core::CrawlJob.LogFile.Create(PathOf("log.txt")));
-    }
+    void OpenLog() { ASSERT_TRUE(core::CrawlJob.LogFile.Create(PathOf("log.txt"))); }
 };
 
 TEST_F(CrawlLogFileTest, LinesStandInTheFileOldestFirstWithCrLf)
@@ -113,7 +114,7 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
     crawl::AddDownloadedPage({"https://myblog/", "text/html", PathOf("index.html")}, list, state);
     crawl::AddDownloadedPage({"https://cdn/x", "text/html", PathOf("x")}, list, state);
     crawl::AddDownloadedPage({"https://www.myblog/y", "text/html", PathOf("y")}, list, state); // no file: harmless
-    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, state);      // host case differs
+    crawl::AddDownloadedPage({"https://MyBlog/z", "text/html", PathOf("z")}, list, state);     // host case differs
     // Paths outside the output folder, the run's own log file, and a name that the system
     // would cut short are never recorded or deleted.
     WriteFile("kept", "d");
@@ -145,7 +146,9 @@ TEST_F(CrawlLogFileTest, PagesOfTheStartHostAreAddedOthersDeleted)
 // downloader logs the host in its "xn--" form.
 TEST_F(CrawlLogFileTest, PagesOfAHostWithLettersOutsideAsciiAreAdded)
 {
-    core::StartUrlNormalized = crawl::NormalizeUrl("http://B\xC3\x9C" "cher.example/");
+    core::StartUrlNormalized = crawl::NormalizeUrl(
+        "http://B\xC3\x9C"
+        "cher.example/");
     ASSERT_EQ(core::StartUrlNormalized, "http://b%C3%9Ccher.example/");
     for (const char* name : {"index.html", "a", "b"})
         WriteFile(name, "page");
@@ -168,7 +171,9 @@ TEST_F(CrawlLogFileTest, AnAddedFileWithControlCharactersInItsNameStaysOnOneLine
 {
     OpenLog();
     core::StartUrlNormalized = "https://myblog/";
-    const std::string file = "a\nb\tc\r\xC2\x85" "d";
+    const std::string file =
+        "a\nb\tc\r\xC2\x85"
+        "d";
     WriteFile(file, "page");
     std::vector<core::STRDatosURL> list;
     crawl::DownloadedPagesState state;

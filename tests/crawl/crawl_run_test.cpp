@@ -358,7 +358,7 @@ TEST_F(OddProgramFolderTest, FilesNamedWithEscapesAreRecordedAndDeletedByTheirRe
     EXPECT_EQ(HandedOverFileNames(), (std::set<std::string>{"index.html", "it's", "back\\slash"}));
     for (const std::string& name : FilesIn(SiteFolder("127.0.0.1")))
         EXPECT_TRUE(name == "$LOGS_127.0.0.1.txt" || name.ends_with(".html")) << name;
-    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/it")));       // the URL ends at the apostrophe
+    EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/it"))); // the URL ends at the apostrophe
     EXPECT_TRUE(Contains(handedOver_, server.Url("/raw/names/back%5Cslash")));
     EXPECT_EQ(handedOver_.size(), 3u);
     ExpectHandedOverFilesExist();
@@ -371,10 +371,14 @@ TEST_F(CrawlRunTest, StatusTextOfASiteRecordsAndDeletesNothing)
 {
     const std::string site = SiteFolder("127.0.0.1");
     testsupport::LocalServerOptions hostile;
-    hostile.reason = "OK --2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
-                     "2024-01-01 00:00:00 (1 MB/s) - '" + site + "$LOGS_127.0.0.1.txt' saved [1/1] "
-                     "--2024-01-01 00:00:01--  http://127.0.0.1/fake Length: 1 [application/pdf] "
-                     "2024-01-01 00:00:01 (1 MB/s) - '" + site + "other.html' saved [1/1]";
+    hostile.reason =
+        "OK --2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
+        "2024-01-01 00:00:00 (1 MB/s) - '" +
+        site +
+        "$LOGS_127.0.0.1.txt' saved [1/1] "
+        "--2024-01-01 00:00:01--  http://127.0.0.1/fake Length: 1 [application/pdf] "
+        "2024-01-01 00:00:01 (1 MB/s) - '" +
+        site + "other.html' saved [1/1]";
     testsupport::LocalServer server(hostile);
     ASSERT_TRUE(server.Running());
     StartWith(server.Url("/raw/reason/"));
@@ -383,7 +387,8 @@ TEST_F(CrawlRunTest, StatusTextOfASiteRecordsAndDeletesNothing)
     ASSERT_FALSE(file.empty()); // the log file is there, whole
     EXPECT_EQ(WithoutTime(file[0]), "[START OF SCRAPER]");
     EXPECT_TRUE(WithoutTime(file.back()).starts_with("[FINISHED OPERATION] ")) << file.back();
-    EXPECT_EQ(handedOver_, (std::vector<std::string>{server.Url("/raw/reason/"), server.Url("/raw/reason/other.html")}));
+    EXPECT_EQ(handedOver_,
+              (std::vector<std::string>{server.Url("/raw/reason/"), server.Url("/raw/reason/other.html")}));
     EXPECT_EQ(HandedOverFileNames(), (std::set<std::string>{"index.html", "other.html"}));
     for (const std::string& line : LinesStartingWith(file, "[ADDED] "))
         EXPECT_TRUE(line.starts_with("[ADDED] " + server.Url("/raw/reason/"))) << line;
@@ -397,7 +402,8 @@ TEST_F(CrawlRunTest, MissingDownloaderIsFetchedAndCheckedBeforeTheCrawl)
     ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys.File("maker.pem"), PathOf("quorvane-update.pub")));
     const std::string wget = testsupport::ReadWholeFile(PathOf("wget.dat"));
     testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat", wget);
-    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat.sig", testsupport::SignForPlace(wget, "file", "wget.dat", "", keys.File("maker.pem")));
+    testsupport::WriteWholeFile(site.Path() + "/.soft/DLLS/wget.dat.sig",
+                                testsupport::SignForPlace(wget, "file", "wget.dat", "", keys.File("maker.pem")));
     std::filesystem::remove(PathOf("wget.dat"));
     testsupport::LocalServerOptions options = testsupport::BlogSite(12);
     options.filesDir = site.Path();

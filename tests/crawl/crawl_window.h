@@ -34,7 +34,7 @@ protected:
         std::string title, text;
         unsigned flags = 0;
     };
-    std::vector<Box> boxes_;          // message boxes asked for, answered by boxAnswer_
+    std::vector<Box> boxes_; // message boxes asked for, answered by boxAnswer_
     int boxAnswer_ = 0;
     std::vector<std::string> handedOver_;      // URLs of the pages given a page worker, in order
     std::vector<std::string> handedOverFiles_; // their files; "" where the file was not there then

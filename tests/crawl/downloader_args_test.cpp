@@ -34,8 +34,8 @@ std::vector<std::string> Tail(bool withAgent, bool withOutput)
         t.push_back("-P");
         t.push_back("/q/Sites/myblog/");
     }
-    for (const std::string& a : {std::string("--reject-regex"), Reject, std::string("--regex-type"), std::string("pcre"),
-                                 std::string("-o"), std::string("-"), std::string("--unlink")})
+    for (const std::string& a : {std::string("--reject-regex"), Reject, std::string("--regex-type"),
+                                 std::string("pcre"), std::string("-o"), std::string("-"), std::string("--unlink")})
         t.push_back(a);
     return t;
 }

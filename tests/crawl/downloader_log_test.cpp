@@ -106,7 +106,8 @@ TEST_F(DownloaderLogTest, RequestLinesAreRecognisedWhereALineBegins)
     EXPECT_EQ(crawl::FindRequestLine("x --2026-12-14 09:05:03--  https://a/", {0, 2}), 2u);
     EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05:03--  www.a.org/", first), 0u);
     // The closing summary line carries a date but no URL.
-    EXPECT_EQ(crawl::FindRequestLine("FINISHED --2026-12-14 09:05:03-- Total wall clock time", {0, 9}), std::string::npos);
+    EXPECT_EQ(crawl::FindRequestLine("FINISHED --2026-12-14 09:05:03-- Total wall clock time", {0, 9}),
+              std::string::npos);
     EXPECT_EQ(crawl::FindRequestLine("--2026-12-14 09:05--  https://a/", first), std::string::npos);
     const std::string two = "--2026-12-14 09:05:03--  https://a/ --2026-12-14 09:05:03--  https://b/";
     EXPECT_EQ(crawl::FindRequestLine(two, {0, 36}, 1), 36u);
@@ -122,12 +123,12 @@ TEST_F(DownloaderLogTest, WorkedExampleGivesThreePagesInLogOrderWhateverTheReads
 
 TEST_F(DownloaderLogTest, CharacterSplitBetweenReadsIsKept)
 {
-    const std::string log = "--2026-12-14 09:05:03--  https://myblog/caf%C3%A9/\n"
-                            "Length: 5 [text/html]\n"
-                            "2026-12-14 09:05:03 (1 MB/s) - '/s/caf\xC3\xA9.html' saved [5/5]\n";
+    const std::string log =
+        "--2026-12-14 09:05:03--  https://myblog/caf%C3%A9/\n"
+        "Length: 5 [text/html]\n"
+        "2026-12-14 09:05:03 (1 MB/s) - '/s/caf\xC3\xA9.html' saved [5/5]\n";
     const std::size_t split = log.find('\xC3') + 1;
-    const std::vector<DownloadedPage> expected = {
-        {"https://myblog/caf%C3%A9/", "text/html", "/s/caf\xC3\xA9.html"}};
+    const std::vector<DownloadedPage> expected = {{"https://myblog/caf%C3%A9/", "text/html", "/s/caf\xC3\xA9.html"}};
     EXPECT_EQ(Parse(log, {split, log.size()}), expected);
     EXPECT_EQ(Parse(log, {1}), expected);
 }
@@ -171,8 +172,8 @@ TEST(UnescapeDownloaderPath, UndoesTheEscapesOfTheLog)
         {R"(a\tb\nc\rd\ae\bf\fg\vh)", "a\tb\nc\rd\ae\bf\fg\vh"},
         {R"(\"q\" \?)", "\"q\" ?"},
         {R"(\377\001\0x)", std::string("\xFF\x01\0x", 4)},
-        {R"(\1234)", "S4"},                 // at most three octal digits
-        {R"(\8 \q)", R"(\8 \q)"},        // not an escape: kept as written
+        {R"(\1234)", "S4"},       // at most three octal digits
+        {R"(\8 \q)", R"(\8 \q)"}, // not an escape: kept as written
         {R"(ends in \)", R"(ends in \)"},
         {"plain/name.html", "plain/name.html"},
         {"", ""},
@@ -188,13 +189,19 @@ TEST_F(DownloaderLogTest, EscapedPathsAreTheFilesOnDisk)
     const std::string folder = R"(/q/caf\303\251 d\'\303\251t\303\251\\b/)";
     const std::string real = "/q/caf\xC3\xA9 d'\xC3\xA9t\xC3\xA9\\b/";
     const auto request = [&](const std::string& url, const std::string& file) {
-        return "--2026-12-14 19:12:06--  " + url + "\nHTTP request sent, awaiting response... 200 OK\n"
-               "Length: 9 [text/html]\nSaving to: '" + folder + file + "'\n\n"
+        return "--2026-12-14 19:12:06--  " + url +
+               "\nHTTP request sent, awaiting response... 200 OK\n"
+               "Length: 9 [text/html]\nSaving to: '" +
+               folder + file +
+               "'\n\n"
                "     0K                                                       100% 10.9M=0s\n\n"
-               "2026-12-14 19:12:06 (10.9 MB/s) - '" + folder + file + "' saved [9/9]\n\n"
+               "2026-12-14 19:12:06 (10.9 MB/s) - '" +
+               folder + file +
+               "' saved [9/9]\n\n"
                "Incomplete or invalid multibyte sequence encountered\n";
     };
-    const std::string log = request("http://h/", "index.html") + request("http://h/caf%C3%A9-doc", R"(caf\303\251-doc)") +
+    const std::string log = request("http://h/", "index.html") +
+                            request("http://h/caf%C3%A9-doc", R"(caf\303\251-doc)") +
                             request("http://h/o%27brien", R"(o\'brien)") + request("http://h/a%5Cb", R"(a\\b)") +
                             // A name that holds the quote and the word that end the path.
                             request("http://h/x%27%20saved%20%5B", R"(x\' saved [)");
@@ -211,21 +218,29 @@ TEST_F(DownloaderLogTest, EscapedPathsAreTheFilesOnDisk)
 // request, a length and a saved file must not make a page, nor change the real page's.
 TEST_F(DownloaderLogTest, StatusTextOfAServerStartsNothing)
 {
-    const std::string fakes = "--2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
-                              "2024-01-01 00:00:00 (1 MB/s) - '/s/$LOGS_h.txt' saved [1/1] "
-                              "--2024-01-01 00:00:01--  http://h/fake Length: 1 [application/pdf] "
-                              "2024-01-01 00:00:01 (1 MB/s) - '/s/other.html' saved [1/1]";
-    const std::string log = "--2026-12-14 09:05:03--  http://h/\n"
-                            "HTTP request sent, awaiting response... 200 OK " + fakes + "\n"
-                            "Length: 2 [text/html]\n"
-                            "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [2/2]\n"
-                            "--2026-12-14 09:05:04--  http://h/missing\n"
-                            "HTTP request sent, awaiting response... 404 Not Found " + fakes + "\n"
-                            "2026-12-14 09:05:04 ERROR 404: Not Found " + fakes + ".\n\n"
-                            "--2026-12-14 09:05:05--  http://h/other.html\n"
-                            "HTTP request sent, awaiting response... 200 OK\n"
-                            "Length: 3 [text/html]\n"
-                            "2026-12-14 09:05:05 (1 MB/s) - '/s/other.html' saved [3/3]\n";
+    const std::string fakes =
+        "--2024-01-01 00:00:00--  http://evil.invalid/x Length: 1 [text/html] "
+        "2024-01-01 00:00:00 (1 MB/s) - '/s/$LOGS_h.txt' saved [1/1] "
+        "--2024-01-01 00:00:01--  http://h/fake Length: 1 [application/pdf] "
+        "2024-01-01 00:00:01 (1 MB/s) - '/s/other.html' saved [1/1]";
+    const std::string log =
+        "--2026-12-14 09:05:03--  http://h/\n"
+        "HTTP request sent, awaiting response... 200 OK " +
+        fakes +
+        "\n"
+        "Length: 2 [text/html]\n"
+        "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [2/2]\n"
+        "--2026-12-14 09:05:04--  http://h/missing\n"
+        "HTTP request sent, awaiting response... 404 Not Found " +
+        fakes +
+        "\n"
+        "2026-12-14 09:05:04 ERROR 404: Not Found " +
+        fakes +
+        ".\n\n"
+        "--2026-12-14 09:05:05--  http://h/other.html\n"
+        "HTTP request sent, awaiting response... 200 OK\n"
+        "Length: 3 [text/html]\n"
+        "2026-12-14 09:05:05 (1 MB/s) - '/s/other.html' saved [3/3]\n";
     ExpectSameForEveryCut(log, {
                                    {"http://h/", "text/html", "/s/index.html"},
                                    {"http://h/other.html", "text/html", "/s/other.html"},
@@ -234,17 +249,19 @@ TEST_F(DownloaderLogTest, StatusTextOfAServerStartsNothing)
 
 TEST_F(DownloaderLogTest, LengthWithoutTypeTakesTheNextBracketedText)
 {
-    const std::string log = "--2026-12-14 09:05:03--  http://h/a\n"
-                            "Length: 99\n"
-                            "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [99/99]\n"
-                            "--2026-12-14 09:05:03--  http://h/b\n";
+    const std::string log =
+        "--2026-12-14 09:05:03--  http://h/a\n"
+        "Length: 99\n"
+        "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [99/99]\n"
+        "--2026-12-14 09:05:03--  http://h/b\n";
     ExpectSameForEveryCut(log, {{"http://h/a", "99/99", "/s/a"}});
 }
 
 TEST_F(DownloaderLogTest, NothingIsLearnedFromNonVerboseLogOrWithoutSaveResults)
 {
-    const std::string quiet = "2026-12-14 09:05:03 URL:http://h/ [812/812] -> \"/s/index.html\" [1]\n"
-                              "FINISHED --2026-12-14 09:05:03--\n";
+    const std::string quiet =
+        "2026-12-14 09:05:03 URL:http://h/ [812/812] -> \"/s/index.html\" [1]\n"
+        "FINISHED --2026-12-14 09:05:03--\n";
     EXPECT_TRUE(ParseWhole(quiet).empty());
     EXPECT_TRUE(Parse(WorkedLog, {WorkedLog.size()}, false).empty());
 }
@@ -312,17 +329,69 @@ void ExpectSameInPiecesOfEverySize(const std::string& log)
 // Pieces of the downloader's lines, and the characters that the three searches react to: the
 // ends of URLs, brackets, quotes, escapes, the letters that match caselessly outside ASCII
 // (U+017F is an s, U+212A a K), line breaks of both kinds, backspaces, a split character.
-const char* const kUrlPieces[] = {"http://", "https://", "HTTP\xC5\xBF://", "www.", "ftp.", "file://", "h", "a",
-                                  "/", "(", ")", "(x)", "[", "]", "[::1]", ":80", "-", ".", "?", "!", ",", ":",
-                                  "\xE2\x84\xAA", "\xC5\xBF", "\xC3\xA9", "\"", "'", " ", "\t", "\xC3"};
-const char* const kTypePieces[] = {"Length: 5 ", "Length", "length: ", "Len", "(5) ", "[", "]", "[]", "[ ]",
-                                   "text/html", "[text/html]", "x", " ", "\xC5\xBF", "\xC3"};
-const char* const kPathPieces[] = {"/s/x", " - '", "'", " ", "\\'", "\\\\", "\\", "' saved [", "' \xC5\xBF" "aved [",
-                                   "'\tSAVED [", "' saved", "'\vsaved [", " [", "\t-\f'", " -\t'", "\xC3\xA9", "\b", "\xC3"};
-const char* const kOtherLines[] = {"HTTP request sent, awaiting response... 200 OK", "HTTP request sent, awaiting response... ",
-                                   "Location: http://h/y [following]", "ERROR 404: Not Found.", "Saving to: '/s/x'",
-                                   "     0K .......... 100% 1M", "--2026-12-14 09:0", "2026-12-14 09:05:03 (",
-                                   "Length: 99", "FINISHED --2026-12-14 09:05:04--", "", " "};
+const char* const kUrlPieces[] = {"http://",
+                                  "https://",
+                                  "HTTP\xC5\xBF://",
+                                  "www.",
+                                  "ftp.",
+                                  "file://",
+                                  "h",
+                                  "a",
+                                  "/",
+                                  "(",
+                                  ")",
+                                  "(x)",
+                                  "[",
+                                  "]",
+                                  "[::1]",
+                                  ":80",
+                                  "-",
+                                  ".",
+                                  "?",
+                                  "!",
+                                  ",",
+                                  ":",
+                                  "\xE2\x84\xAA",
+                                  "\xC5\xBF",
+                                  "\xC3\xA9",
+                                  "\"",
+                                  "'",
+                                  " ",
+                                  "\t",
+                                  "\xC3"};
+const char* const kTypePieces[] = {"Length: 5 ", "Length",    "length: ",    "Len", "(5) ", "[",        "]",   "[]",
+                                   "[ ]",        "text/html", "[text/html]", "x",   " ",    "\xC5\xBF", "\xC3"};
+const char* const kPathPieces[] = {"/s/x",
+                                   " - '",
+                                   "'",
+                                   " ",
+                                   "\\'",
+                                   "\\\\",
+                                   "\\",
+                                   "' saved [",
+                                   "' \xC5\xBF"
+                                   "aved [",
+                                   "'\tSAVED [",
+                                   "' saved",
+                                   "'\vsaved [",
+                                   " [",
+                                   "\t-\f'",
+                                   " -\t'",
+                                   "\xC3\xA9",
+                                   "\b",
+                                   "\xC3"};
+const char* const kOtherLines[] = {"HTTP request sent, awaiting response... 200 OK",
+                                   "HTTP request sent, awaiting response... ",
+                                   "Location: http://h/y [following]",
+                                   "ERROR 404: Not Found.",
+                                   "Saving to: '/s/x'",
+                                   "     0K .......... 100% 1M",
+                                   "--2026-12-14 09:0",
+                                   "2026-12-14 09:05:03 (",
+                                   "Length: 99",
+                                   "FINISHED --2026-12-14 09:05:04--",
+                                   "",
+                                   " "};
 const char* const kBreaks[] = {"\n", "\n", "\n", "\n", "\n", "\r\n", "\r", ""};
 
 // QUORVANE_LOG_SEED, when set, varies the random logs for a longer hunt by hand.
@@ -358,11 +427,13 @@ public:
 private:
     int Count(int most) { return std::uniform_int_distribution<int>(0, most)(rng_); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
-    template <std::size_t N> std::string Pick(const char* const (&from)[N])
+    template <std::size_t N>
+    std::string Pick(const char* const (&from)[N])
     {
         return from[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng_)];
     }
-    template <std::size_t N> std::string Pieces(const char* const (&from)[N], int most)
+    template <std::size_t N>
+    std::string Pieces(const char* const (&from)[N], int most)
     {
         std::string s;
         for (int n = Count(most); n > 0; --n)
@@ -415,31 +486,42 @@ TEST_F(DownloaderLogTest, SamePagesWhereTheOutcomeTurnsOnOneRule)
         std::vector<DownloadedPage> pages;
     } cases[] = {
         {"a URL is taken once a blank follows it, not another end",
-         "--2026-12-14 09:05:03--  www. \n" + length + saved("/s/a") + "http://h/b\"", {}},
+         "--2026-12-14 09:05:03--  www. \n" + length + saved("/s/a") + "http://h/b\"",
+         {}},
         {"... so the same log with a blank at its end gives the page",
          "--2026-12-14 09:05:03--  www. \n" + length + saved("/s/a") + "http://h/b\" ",
          {{"http://h/b", "text/html", "/s/a"}}},
-        {"a URL in brackets", "--2026-12-14 09:05:03--  http://[::1]:8080/a/\n" + length + saved("/s/a"),
+        {"a URL in brackets",
+         "--2026-12-14 09:05:03--  http://[::1]:8080/a/\n" + length + saved("/s/a"),
          {{"http://[::1]:8080/a/", "text/html", "/s/a"}}},
-        {"empty brackets give no type", request + "Length: 5 [] [text/html]\n" + saved("/s/a"),
+        {"empty brackets give no type",
+         request + "Length: 5 [] [text/html]\n" + saved("/s/a"),
          {{"http://h/a", "text/html", "/s/a"}}},
         {"a blank type is the page's type for good", request + "Length: 5 [ ] [text/html]\n" + saved("/s/a"), {}},
         {"a blank path is the page's file for good", request + length + saved(" ") + saved("/s/b"), {}},
         {"the first attempt of a completion line decides it",
          request + length + saved("/s/a' saved x - '/s/b") + saved("/s/c"),
          {{"http://h/a", "text/html", "/s/c"}}},
-        {"a quote after an even run of backslashes closes the path", request + length + saved(R"(/s/a\\)"),
+        {"a quote after an even run of backslashes closes the path",
+         request + length + saved(R"(/s/a\\)"),
          {{"http://h/a", "text/html", "/s/a\\"}}},
-        {"an escaped quote does not", request + length + saved(R"(/s/a\' saved [1/1] \\\')"),
+        {"an escaped quote does not",
+         request + length + saved(R"(/s/a\' saved [1/1] \\\')"),
          {{"http://h/a", "text/html", "/s/a' saved [1/1] \\'"}}},
-        {"the word after the path, caselessly", request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a'\tSAVED [5/5]\n",
+        {"the word after the path, caselessly",
+         request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a'\tSAVED [5/5]\n",
          {{"http://h/a", "text/html", "/s/a"}}},
-        {"... its s also the long s", request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a' \xC5\xBF" "aved [5/5]\n",
+        {"... its s also the long s",
+         request + length +
+             "2026-12-14 09:05:03 (1 MB/s) - '/s/a' \xC5\xBF"
+             "aved [5/5]\n",
          {{"http://h/a", "text/html", "/s/a"}}},
-        {"an attempt opens after any blank", request + length + "2026-12-14 09:05:03 (1 MB/s)\t-\v'/s/a' saved [5/5]\n",
+        {"an attempt opens after any blank",
+         request + length + "2026-12-14 09:05:03 (1 MB/s)\t-\v'/s/a' saved [5/5]\n",
          {{"http://h/a", "text/html", "/s/a"}}},
         {"a completion line begun on one line of the log and ended on the next",
-         request + length + "2026-12-14\n09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n", {}},
+         request + length + "2026-12-14\n09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -470,15 +552,14 @@ TEST_F(DownloaderLogTest, SamePagesOnLongRecordsAndWherePcre2GivesUp)
         std::string log;
         std::vector<DownloadedPage> pages;
     } cases[] = {
-        {"--2026-12-14 09:05:03--  http://h/" + mega + "\nLength: 5 [" + mega + "]\n2026-12-14 09:05:03 (1 MB/s) - '/s/" +
-             mega + "' saved [5/5]\n",
+        {"--2026-12-14 09:05:03--  http://h/" + mega + "\nLength: 5 [" + mega +
+             "]\n2026-12-14 09:05:03 (1 MB/s) - '/s/" + mega + "' saved [5/5]\n",
          {{"http://h/" + mega, mega, "/s/" + mega}}},
         // Every search of the page gives up on the first URL, before the next one (which comes
         // in a later read).
         {unending + "\nHTTP request sent, awaiting response... 301 " + std::string(4096, 'x') +
-             "\nLocation: http://h/b [following]\n" + length +
-             "2026-12-14 09:05:03 (1 MB/s) - '/s/b' saved [5/5]\n" + request + length +
-             "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n",
+             "\nLocation: http://h/b [following]\n" + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/b' saved [5/5]\n" +
+             request + length + "2026-12-14 09:05:03 (1 MB/s) - '/s/a' saved [5/5]\n",
          {{"http://h/a", "text/html", "/s/a"}}},
         // A completion line given up on is passed over for the next.
         {request + length + longPath + "\n2026-12-14 09:05:03 (1 MB/s) - '/s/b' saved [5/5]\n",

@@ -3,9 +3,9 @@
 #include "core/crawl_job.h"
 #include "core/program_state.h"
 #include "crawl/crawl_params.h"
+#include "crawl/crawl_thread.h"
 #include "crawl/downloader_args.h"
 #include "crawl/downloader_log.h"
-#include "crawl/crawl_thread.h"
 #include "crawl/downloader_run.h"
 #include "crawl_test_support.h"
 #include "platform/files.h"
@@ -127,11 +127,8 @@ TEST_F(DownloaderRunTest, DownloaderSettingsFilesChangeNothing)
         const char* where; // the user's file, or a file named by a variable
         const char* line;
     } cases[] = {
-        {".wgetrc", "verbose = off\n"},
-        {".wgetrc", "progress = bar:force\n"},
-        {".wgetrc", "quiet = on\n"},
-        {"WGETRC", "verbose = off\n"},
-        {"SYSTEM_WGETRC", "verbose = off\n"},
+        {".wgetrc", "verbose = off\n"}, {".wgetrc", "progress = bar:force\n"}, {".wgetrc", "quiet = on\n"},
+        {"WGETRC", "verbose = off\n"},  {"SYSTEM_WGETRC", "verbose = off\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.where) + ": " + c.line);

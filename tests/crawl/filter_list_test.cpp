@@ -26,8 +26,8 @@ TEST(BuildUrlFilterRegex, TurnsListsIntoPatterns)
     };
     const Case cases[] = {
         {"?q=\r\n.js", R"(.*(\?q=|\.js))"},
-        {"?q=\n.js\n", R"(.*(\?q=|\.js))"},          // a final line break leaves no trace
-        {"?q=\n\r.js\r", R"(.*(\?q=|\.js))"},        // LF CR and CR are line breaks too
+        {"?q=\n.js\n", R"(.*(\?q=|\.js))"},                   // a final line break leaves no trace
+        {"?q=\n\r.js\r", R"(.*(\?q=|\.js))"},                 // LF CR and CR are line breaks too
         {"?q=\r\n\r\n\n\r\n.js\r\n\r\n", R"(.*(\?q=|\.js))"}, // empty lines in the middle and at the end
         {"", ".*()"},
         {"\r\n", ".*()"},
@@ -68,7 +68,7 @@ TEST(BuildUrlFilterRegex, BuiltInPatternRejectsWhatTheListNames)
     const Case cases[] = {
         {"http://blog/2020/05/a-post/", false},
         {"http://blog/about/", false},
-        {"http://blog/?p=5", true},             // "?" and "=" are entries of their own
+        {"http://blog/?p=5", true}, // "?" and "=" are entries of their own
         {"http://blog/x=1", true},
         {"http://blog/robots.txt", true},
         {"http://blog/robots.txt/more", false}, // "$" anchors that entry at the end

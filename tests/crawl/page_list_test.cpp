@@ -18,9 +18,16 @@ TEST(IsAcceptedContentType, ComparesWholeEntriesIgnoringCase)
         bool accepted;
     };
     const Case cases[] = {
-        {"text/html", true},   {"TEXT/HTML", true},      {"text/plain", true},    {"Text/Plain", true},
-        {"application/pdf", false}, {"image/png", false}, {"text/htm", false},    {"text/html; charset=UTF-8", false},
-        {"", false},           {"text/html|text/plain", false},
+        {"text/html", true},
+        {"TEXT/HTML", true},
+        {"text/plain", true},
+        {"Text/Plain", true},
+        {"application/pdf", false},
+        {"image/png", false},
+        {"text/htm", false},
+        {"text/html; charset=UTF-8", false},
+        {"", false},
+        {"text/html|text/plain", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(crawl::IsAcceptedContentType(c.type), c.accepted) << c.type;
@@ -58,12 +65,12 @@ TEST_F(PageListTest, SortsStablyIgnoringCaseDropsDuplicatesAndOtherTypes)
         Record("http://h/b/", "text/html", "f1"),
         Record("http://h/A/", "text/html", "f2"),
         Record("http://h/a/", "text/html", "f3"),
-        Record("http://h/A/", "text/html", "f4"),       // same as f2 but not its neighbour: stays
-        Record("http://h/b/", "TEXT/HTML", "f5"),       // exact duplicate of f1: removed
-        Record("http://h/_x/", "text/plain", "f6"),     // "_" sorts before letters
+        Record("http://h/A/", "text/html", "f4"),   // same as f2 but not its neighbour: stays
+        Record("http://h/b/", "TEXT/HTML", "f5"),   // exact duplicate of f1: removed
+        Record("http://h/_x/", "text/plain", "f6"), // "_" sorts before letters
         Record("http://h/guide/", "application/pdf", "f7"),
         Record("http://h/c/", "text/html", "f8"),
-        Record("http://h/c/", "image/png", "f9"),        // duplicate of f8: removed as a duplicate
+        Record("http://h/c/", "image/png", "f9"), // duplicate of f8: removed as a duplicate
     };
     crawl::SortAndFilterUrlList(list);
     EXPECT_EQ(FilesOf(list, dir_.string()), (std::vector<std::string>{"f6", "f2", "f3", "f4", "f1", "f8"}));

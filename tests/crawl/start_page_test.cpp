@@ -23,66 +23,77 @@ struct LogCase {
 };
 
 const LogCase Cases[] = {
-    {"saved", "--2026-12-14 09:05:03--  http://127.0.0.1:8080/\n"
-              "Connecting to 127.0.0.1:8080... connected.\n"
-              "HTTP request sent, awaiting response... 200 OK\n"
-              "Length: 257 [text/html]\n"
-              "Saving to: '/s/127.0.0.1/index.html'\n\n"
-              "     0K                                                       100% 41.7M=0s\n\n"
-              "2026-12-14 09:05:03 (41.7 MB/s) - '/s/127.0.0.1/index.html' saved [257/257]\n\n",
+    {"saved",
+     "--2026-12-14 09:05:03--  http://127.0.0.1:8080/\n"
+     "Connecting to 127.0.0.1:8080... connected.\n"
+     "HTTP request sent, awaiting response... 200 OK\n"
+     "Length: 257 [text/html]\n"
+     "Saving to: '/s/127.0.0.1/index.html'\n\n"
+     "     0K                                                       100% 41.7M=0s\n\n"
+     "2026-12-14 09:05:03 (41.7 MB/s) - '/s/127.0.0.1/index.html' saved [257/257]\n\n",
      true, ""},
-    {"saved behind a redirection", "--2026-12-14 09:05:03--  http://h/old/\n"
-                                   "Resolving h (h)... 192.0.2.1\n"
-                                   "Connecting to h (h)|192.0.2.1|:80... connected.\n"
-                                   "HTTP request sent, awaiting response... 301 Moved Permanently\n"
-                                   "Location: http://h/new/ [following]\n"
-                                   "--2026-12-14 09:05:03--  http://h/new/\n"
-                                   "Reusing existing connection to h:80.\n"
-                                   "HTTP request sent, awaiting response... 200 OK\n"
-                                   "Length: unspecified [text/html]\n"
-                                   "2026-12-14 09:05:03 (1 MB/s) - '/s/h/index.html' saved [9]\n",
+    {"saved behind a redirection",
+     "--2026-12-14 09:05:03--  http://h/old/\n"
+     "Resolving h (h)... 192.0.2.1\n"
+     "Connecting to h (h)|192.0.2.1|:80... connected.\n"
+     "HTTP request sent, awaiting response... 301 Moved Permanently\n"
+     "Location: http://h/new/ [following]\n"
+     "--2026-12-14 09:05:03--  http://h/new/\n"
+     "Reusing existing connection to h:80.\n"
+     "HTTP request sent, awaiting response... 200 OK\n"
+     "Length: unspecified [text/html]\n"
+     "2026-12-14 09:05:03 (1 MB/s) - '/s/h/index.html' saved [9]\n",
      true, ""},
-    {"error status", "--2026-12-14 09:05:03--  http://127.0.0.1:8080/nothere\n"
-                     "Connecting to 127.0.0.1:8080... connected.\n"
-                     "HTTP request sent, awaiting response... 404 Not Found\n"
-                     "2026-12-14 09:05:03 ERROR 404: Not Found.\n\n",
+    {"error status",
+     "--2026-12-14 09:05:03--  http://127.0.0.1:8080/nothere\n"
+     "Connecting to 127.0.0.1:8080... connected.\n"
+     "HTTP request sent, awaiting response... 404 Not Found\n"
+     "2026-12-14 09:05:03 ERROR 404: Not Found.\n\n",
      false, "404 Not Found"},
-    {"error status behind a redirection", "--2026-12-14 09:05:03--  http://h/a\n"
-                                          "HTTP request sent, awaiting response... 302 Found\n"
-                                          "Location: /b [following]\n"
-                                          "--2026-12-14 09:05:03--  http://h/b\n"
-                                          "HTTP request sent, awaiting response... 500 Internal Server Error\n"
-                                          "2026-12-14 09:05:03 ERROR 500: Internal Server Error.\n",
+    {"error status behind a redirection",
+     "--2026-12-14 09:05:03--  http://h/a\n"
+     "HTTP request sent, awaiting response... 302 Found\n"
+     "Location: /b [following]\n"
+     "--2026-12-14 09:05:03--  http://h/b\n"
+     "HTTP request sent, awaiting response... 500 Internal Server Error\n"
+     "2026-12-14 09:05:03 ERROR 500: Internal Server Error.\n",
      false, "500 Internal Server Error"},
-    {"connection refused", "--2026-12-14 09:05:03--  http://127.0.0.1:1/\n"
-                           "Connecting to 127.0.0.1:1... failed: Connection refused.\n",
+    {"connection refused",
+     "--2026-12-14 09:05:03--  http://127.0.0.1:1/\n"
+     "Connecting to 127.0.0.1:1... failed: Connection refused.\n",
      false, "Connecting to 127.0.0.1:1... failed: Connection refused."},
-    {"unknown host", "--2026-12-14 09:05:03--  http://nosuch.invalid/\n"
-                     "Resolving nosuch.invalid (nosuch.invalid)... failed: Name or service not known.\n"
-                     "wget: unable to resolve host address 'nosuch.invalid'\n",
+    {"unknown host",
+     "--2026-12-14 09:05:03--  http://nosuch.invalid/\n"
+     "Resolving nosuch.invalid (nosuch.invalid)... failed: Name or service not known.\n"
+     "wget: unable to resolve host address 'nosuch.invalid'\n",
      false, "Resolving nosuch.invalid (nosuch.invalid)... failed: Name or service not known."},
-    {"certificate refused", "--2026-12-14 09:05:03--  https://127.0.0.1:8443/\n"
-                            "Connecting to 127.0.0.1:8443... connected.\n"
-                            "ERROR: The certificate of '127.0.0.1' is not trusted.\n"
-                            "ERROR: The certificate of '127.0.0.1' doesn't have a known issuer.\n",
+    {"certificate refused",
+     "--2026-12-14 09:05:03--  https://127.0.0.1:8443/\n"
+     "Connecting to 127.0.0.1:8443... connected.\n"
+     "ERROR: The certificate of '127.0.0.1' is not trusted.\n"
+     "ERROR: The certificate of '127.0.0.1' doesn't have a known issuer.\n",
      false, "ERROR: The certificate of '127.0.0.1' is not trusted."},
-    {"time-out, tried twice", "--2026-12-14 09:05:03--  http://h/\n"
-                              "Connecting to h... connected.\n"
-                              "HTTP request sent, awaiting response... Read error (Connection timed out) in headers.\n"
-                              "Retrying.\n\n"
-                              "--2026-12-14 09:05:05--  (try: 2)  http://h/\n"
-                              "Connecting to h... failed: Connection timed out.\n"
-                              "Giving up.\n\n",
+    {"time-out, tried twice",
+     "--2026-12-14 09:05:03--  http://h/\n"
+     "Connecting to h... connected.\n"
+     "HTTP request sent, awaiting response... Read error (Connection timed out) in headers.\n"
+     "Retrying.\n\n"
+     "--2026-12-14 09:05:05--  (try: 2)  http://h/\n"
+     "Connecting to h... failed: Connection timed out.\n"
+     "Giving up.\n\n",
      false, "Read error (Connection timed out) in headers."},
-    {"the last line without its line break", "--2026-12-14 09:05:03--  http://h/\n"
-                                             "Connecting to h... failed: Connection refused.",
+    {"the last line without its line break",
+     "--2026-12-14 09:05:03--  http://h/\n"
+     "Connecting to h... failed: Connection refused.",
      false, "Connecting to h... failed: Connection refused."},
-    {"a saved line before its line break", "--2026-12-14 09:05:03--  http://h/\n"
-                                           "2026-12-14 09:05:03 (1 MB/s) - '/s/h/index.html' saved [",
+    {"a saved line before its line break",
+     "--2026-12-14 09:05:03--  http://h/\n"
+     "2026-12-14 09:05:03 (1 MB/s) - '/s/h/index.html' saved [",
      true, ""},
-    {"a saved file deep in long folders", "--2026-12-14 09:05:03--  http://h/\n"
-                                          "2026-12-14 09:05:03 (1 MB/s) - '" + std::string(4000, 'd') +
-                                              "/index.html' saved [1/1]\n",
+    {"a saved file deep in long folders",
+     "--2026-12-14 09:05:03--  http://h/\n"
+     "2026-12-14 09:05:03 (1 MB/s) - '" +
+         std::string(4000, 'd') + "/index.html' saved [1/1]\n",
      true, ""},
     // A server's text stays inside the downloader's lines: only where a line begins does a
     // saved file count.
@@ -90,8 +101,9 @@ const LogCase Cases[] = {
      "--2026-12-14 09:05:03--  http://h/\n"
      "HTTP request sent, awaiting response... 404 x 2026-12-14 09:05:03 (1 MB/s) - 'x' saved [1/1]\n",
      false, "404 x 2026-12-14 09:05:03 (1 MB/s) - 'x' saved [1/1]"},
-    {"control characters", "--2026-12-14 09:05:03--  http://h/\n"
-                           "HTTP request sent, awaiting response... 404 a\tb\x1B[0m\n",
+    {"control characters",
+     "--2026-12-14 09:05:03--  http://h/\n"
+     "HTTP request sent, awaiting response... 404 a\tb\x1B[0m\n",
      false, "404 a b [0m"},
 };
 
@@ -156,31 +168,44 @@ TEST(StartPageWatch, WaitsForAPageOfTheHostToProcessAndElseTellsWhereTheStartPag
         {"another host's page first, then one of the host",
          {{{"http://www.h/", "text/html", "/s/index.html"}, false, true},
           {{"http://h/b", "text/html", "/s/index.html.1"}, true, true}},
-         false, ""},
-        {"led to another host", {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}}, false,
+         false,
+         ""},
+        {"led to another host",
+         {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}},
+         false,
          "The start page led to another host: http://www.h/"},
-        {"led to another host, cancelled", {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}}, true,
+        {"led to another host, cancelled",
+         {{{"http://www.h/", "text/html", "/s/index.html"}, false, true}},
+         true,
          "The start page led to another host: http://www.h/"},
         {"a type not processed, then the same host's robots file kept elsewhere",
          {{{"http://h/guide", "application/pdf", "/s/guide"}, true, true},
           {{"http://h/robots.txt", "text/plain", "/elsewhere/robots.txt"}, true, false}},
-         false, "The start page has a type the crawl does not process: application/pdf"},
-        {"a page whose file is not kept", {{{"http://h/", "text/html", "/elsewhere/index.html"}, true, false}}, false,
+         false,
+         "The start page has a type the crawl does not process: application/pdf"},
+        {"a page whose file is not kept",
+         {{{"http://h/", "text/html", "/elsewhere/index.html"}, true, false}},
+         false,
          "The downloader saved no page of the host that the crawl processes"},
         {"cancelled before a page", {}, true, "The crawl was cancelled before a page of the host was found"},
         // What the server said is made fit for one line and cut short.
-        {"a hostile address", {{{hostile, "text/html", "/s/x"}, false, true}}, false,
+        {"a hostile address",
+         {{{hostile, "text/html", "/s/x"}, false, true}},
+         false,
          "The start page led to another host: http://www.h/ [2J " + std::string(282, 'x') + "..."},
-        {"a hostile type", {{{"http://h/", "application/x\tpdf\xC2\x85" + std::string(400, 'y'), "/s/x"}, true, true}},
-         false, "The start page has a type the crawl does not process: application/x pdf " + std::string(282, 'y') + "..."},
+        {"a hostile type",
+         {{{"http://h/", "application/x\tpdf\xC2\x85" + std::string(400, 'y'), "/s/x"}, true, true}},
+         false,
+         "The start page has a type the crawl does not process: application/x pdf " + std::string(282, 'y') + "..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         crawl::StartPageWatch watch;
         int found = 0;
         watch.onPageFound = [&found] { ++found; };
-        crawl::WatchStartPage(watch, "--2026-12-14 09:05:03--  http://h/\n"
-                                     "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [9/9]\n");
+        crawl::WatchStartPage(watch,
+                              "--2026-12-14 09:05:03--  http://h/\n"
+                              "2026-12-14 09:05:03 (1 MB/s) - '/s/index.html' saved [9/9]\n");
         for (const Page& p : c.pages)
             crawl::NotePage(watch, p.page, p.ofStartHost, p.fileKept);
         EXPECT_EQ(watch.pageFound, c.error.empty());
@@ -192,7 +217,8 @@ TEST(StartPageWatch, WaitsForAPageOfTheHostToProcessAndElseTellsWhereTheStartPag
 
     // Nothing saved: the reason the start page could not be downloaded, as before.
     crawl::StartPageWatch refused;
-    crawl::WatchStartPage(refused, "--2026-12-14 09:05:03--  http://h/\nConnecting to h... failed: Connection refused.\n");
+    crawl::WatchStartPage(refused,
+                          "--2026-12-14 09:05:03--  http://h/\nConnecting to h... failed: Connection refused.\n");
     EXPECT_EQ(crawl::NoPageFoundText(refused, false),
               "The start page could not be downloaded: Connecting to h... failed: Connection refused.");
     core::CrawlJob.AcceptedTypes.clear();

@@ -115,14 +115,8 @@ TEST(EscapeUrlPart, HostAndPathModes)
         std::string expected;
     };
     const Row rows[] = {
-        {" a b ", true, "%20a%20b%20"},
-        {" a b ", false, "a%20b"},
-        {"\\", true, "%5C"},
-        {"\\x41", true, "%41"},
-        {"\\x #", true, "% #"},
-        {"\\X41", true, "%5CX41"},
-        {"a\\", false, "a"},
-        {"\\\\ #z", false, " #z"},
+        {" a b ", true, "%20a%20b%20"},   {" a b ", false, "a%20b"}, {"\\", true, "%5C"}, {"\\x41", true, "%41"},
+        {"\\x #", true, "% #"},           {"\\X41", true, "%5CX41"}, {"a\\", false, "a"}, {"\\\\ #z", false, " #z"},
         {"#%\x01~", false, "%23%25%01~"},
     };
     for (const Row& row : rows) {

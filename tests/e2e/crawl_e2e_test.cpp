@@ -127,10 +127,7 @@ protected:
             helperDone_ = true;
         });
     }
-    std::string LogFile() const
-    {
-        return testsupport::ReadWholeFile(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt");
-    }
+    std::string LogFile() const { return testsupport::ReadWholeFile(SitesDir + "127.0.0.1/$LOGS_127.0.0.1.txt"); }
     std::vector<std::string> LogLines() const { return SplitLines(LogFile(), "\r\n"); }
     std::string SiteFolder() const { return SitesDir + "127.0.0.1/"; }
     // The documents written: the ".html" files of the site folder.
@@ -215,13 +212,14 @@ TEST_F(CrawlEndToEndTest, StartCrawlsTheSiteIntoItsFolder)
         const std::string tag = "<img src=\"./imagenes/";
         for (std::size_t at = document.find(tag); at != std::string::npos; at = document.find(tag, at + 1)) {
             ++images;
-            const std::string file = document.substr(at + tag.size(), document.find('"', at + tag.size()) - at - tag.size());
+            const std::string file =
+                document.substr(at + tag.size(), document.find('"', at + tag.size()) - at - tag.size());
             EXPECT_TRUE(std::filesystem::is_regular_file(SiteFolder() + "imagenes/" + file)) << name << ": " << file;
         }
     }
     EXPECT_GT(images, 0u);
-    EXPECT_EQ(platform::GetGadgetText(miStatusBar2), "Th: 0 - Added: " + std::to_string(added) + " - Saved: " +
-                                                         std::to_string(documents.size()) +
+    EXPECT_EQ(platform::GetGadgetText(miStatusBar2), "Th: 0 - Added: " + std::to_string(added) +
+                                                         " - Saved: " + std::to_string(documents.size()) +
                                                          " - IMGs: " + std::to_string(images));
 
     std::vector<std::string> view = SplitLines(platform::GetGadgetText(EditorLogs), "\r\n");
@@ -237,9 +235,9 @@ TEST_F(CrawlEndToEndTest, WordPressDocumentsAreWrittenAsExpected)
     // Three posts in their three markups: a percent-encoded name, a sharing box behind the
     // content, images saved and their tags rewritten. Links keep the server's address.
     const std::string port = std::to_string(server_->Port());
-    for (const char* name : {"2019-01-caf%C3%A9-y-ma%C3%B1ana-en-krak%C3%B3w-3.html",
-                             "2019-01-harbours-seasons-creme-in-spring-4.html",
-                             "2019-01-mountains-harbours-gardens-en-el-rio-5.html"}) {
+    for (const char* name :
+         {"2019-01-caf%C3%A9-y-ma%C3%B1ana-en-krak%C3%B3w-3.html", "2019-01-harbours-seasons-creme-in-spring-4.html",
+          "2019-01-mountains-harbours-gardens-en-el-rio-5.html"}) {
         std::string expected = testsupport::ReadWholeFile(testsupport::SourceDir() + "/tests/e2e/data/" + name);
         ASSERT_FALSE(expected.empty()) << name;
         expected = platform::ReplaceAllExact(expected, "127.0.0.1:PORT", "127.0.0.1:" + port);
@@ -424,7 +422,8 @@ TEST_F(CrawlEndToEndTest, AStartPageThatGivesTheCrawlNothingLosesNothingAndSaysW
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", SiteFolder(),
          notDownloaded + "Connecting to 127.0.0.1:" + std::to_string(closedPort) + "... failed: Connection refused."},
         {untrusted.Url("/"), SiteFolder(), notDownloaded + "ERROR: The certificate of '127.0.0.1' "},
-        {"http://nosuch.invalid/", unknownSite, notDownloaded + "Resolving nosuch.invalid (nosuch.invalid)... failed: "},
+        {"http://nosuch.invalid/", unknownSite,
+         notDownloaded + "Resolving nosuch.invalid (nosuch.invalid)... failed: "},
         // Downloaded, but the page of the other host is deleted and the PDF is not processed.
         {server_->Url("/go/elsewhere/"), SiteFolder(),
          "[ERROR] The start page led to another host: " + server_->OtherHostUrl("/elsewhere/")},
@@ -436,8 +435,8 @@ TEST_F(CrawlEndToEndTest, AStartPageThatGivesTheCrawlNothingLosesNothingAndSaysW
         const std::map<std::string, std::string> before = FilesBelow(row.folder);
         Crawl(row.url);
         const std::string host = row.folder.substr(SitesDir.size(), row.folder.size() - SitesDir.size() - 1);
-        const std::vector<std::string> lines = SplitLines(
-            testsupport::ReadWholeFile(row.folder + "$LOGS_" + host + ".txt"), "\r\n");
+        const std::vector<std::string> lines =
+            SplitLines(testsupport::ReadWholeFile(row.folder + "$LOGS_" + host + ".txt"), "\r\n");
         std::vector<std::string> errors;
         for (const std::string& line : lines) {
             EXPECT_NE(WithoutTime(line), "[GENERATING EXCEL FILE]");
@@ -473,13 +472,19 @@ TEST_F(CrawlEndToEndTest, ImagesAndLongNamesOfACrawledPage)
     testsupport::WriteWholeFile(files.File("up/guess.png"), "guessed");
     testsupport::WriteWholeFile(files.File(deepPath.substr(1)),
                                 "<html><head><title>Deep</title></head><body><p>Deep page.</p></body></html>");
-    testsupport::WriteWholeFile(
-        files.File("index.html"),
-        "<html><head><title>Start</title></head><body><p>Start page.</p>"
-        "<p><img src=\"localhost:" + port + "/up/guess.png\"></p>"
-        "<p><img src=\"" + site.Url("/raw/endless/10?endless.jpg") + "\"></p>"
-        "<p><img src=\"" + site.Url("/up/photo.png") + "\"></p>"
-        "<p><a href=\"" + deepPath + "\">deep</a></p></body></html>");
+    testsupport::WriteWholeFile(files.File("index.html"),
+                                "<html><head><title>Start</title></head><body><p>Start page.</p>"
+                                "<p><img src=\"localhost:" +
+                                    port +
+                                    "/up/guess.png\"></p>"
+                                    "<p><img src=\"" +
+                                    site.Url("/raw/endless/10?endless.jpg") +
+                                    "\"></p>"
+                                    "<p><img src=\"" +
+                                    site.Url("/up/photo.png") +
+                                    "\"></p>"
+                                    "<p><a href=\"" +
+                                    deepPath + "\">deep</a></p></body></html>");
 
     // An image body is on disk while it arrives: the largest file the image folder shows.
     platform::SetHttpLimitsForTesting(60, 4 * 1024 * 1024);
@@ -519,8 +524,8 @@ TEST_F(CrawlEndToEndTest, ImagesAndLongNamesOfACrawledPage)
     // The deep page's document under a name that fits, in the log and in the workbook.
     const std::set<std::string> documents = Documents();
     ASSERT_EQ(documents.size(), 2u);
-    const std::string deep = *std::find_if(documents.begin(), documents.end(),
-                                           [](const std::string& name) { return name != "index.html"; });
+    const std::string deep =
+        *std::find_if(documents.begin(), documents.end(), [](const std::string& name) { return name != "index.html"; });
     EXPECT_EQ(deep.size(), 255u);
     EXPECT_TRUE(deep.starts_with(std::string(200, 'a') + "-bbb")) << deep;
     EXPECT_TRUE(deep.ends_with(".html")) << deep;
@@ -587,7 +592,11 @@ TEST_F(CrawlEndToEndTest, HostsThatAreNoPlainNamesAreCrawledIntoFoldersNamedAfte
         std::string name; // of the folder, the log file and the workbook
     } rows[] = {
         {ipv6, "[::1]", "--1"},
-        {idn, "B\xC3\x9C" "CHER.example", "B\xC3\x9C" "CHER.example"}, // capitals: "xn--bcher-kva.example" all the same
+        {idn,
+         "B\xC3\x9C"
+         "CHER.example",
+         "B\xC3\x9C"
+         "CHER.example"}, // capitals: "xn--bcher-kva.example" all the same
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typedHost);

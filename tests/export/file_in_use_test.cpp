@@ -35,11 +35,9 @@ TEST(FileInUse, TitlesAreSearchedExactly)
         const char* text;
         bool inUse;
     } cases[] = {
-        {"MyBlog.xlsx", true},
-        {"Blog.xlsx - Sheet", true}, // anywhere in the title
-        {"myblog.xlsx", false},      // letter case counts
-        {"Other.xlsx", false},
-        {"", false},
+        {"MyBlog.xlsx", true},  {"Blog.xlsx - Sheet", true}, // anywhere in the title
+        {"myblog.xlsx", false},                              // letter case counts
+        {"Other.xlsx", false},  {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(spreadsheet::IsFileInUse(c.text), c.inUse) << c.text;
@@ -61,7 +59,8 @@ TEST(DesktopWindows, TheUtf8NameComesBeforeTheOldOne)
     ASSERT_TRUE(viewer.Shown());
     ASSERT_TRUE(testsupport::SetNetWmName(x.Name(), "plain name", "Blög's.xlsx – viewer"));
     std::vector<std::string> titles;
-    for (int turn = 0; turn < 100 && std::find(titles.begin(), titles.end(), "Blög's.xlsx – viewer") == titles.end(); ++turn) {
+    for (int turn = 0; turn < 100 && std::find(titles.begin(), titles.end(), "Blög's.xlsx – viewer") == titles.end();
+         ++turn) {
         titles.clear();
         platform::EnumDesktopWindowTitles([&](const std::string& title) {
             titles.push_back(title);
@@ -101,8 +100,9 @@ TEST_F(FileInUseExportTest, NoKeepsTheOpenWorkbook)
     EXPECT_EQ(Export(), "[ERROR] FILE WAS IN USE, NO NEW EXCEL FILE HAS BEEN SAVED");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].title, "Attention");
-    EXPECT_EQ(boxes_[0].text, "File 'MyBlog.xlsx' is in use\r\n\r\nClose it to continue saving data to Excel\r\n\r\n"
-                              "(If your answer is 'NO', no data will be saved to excel file)");
+    EXPECT_EQ(boxes_[0].text,
+              "File 'MyBlog.xlsx' is in use\r\n\r\nClose it to continue saving data to Excel\r\n\r\n"
+              "(If your answer is 'NO', no data will be saved to excel file)");
     EXPECT_EQ(boxes_[0].flags, platform::MessageYesNo | platform::MessageIconWarning);
     EXPECT_EQ(testsupport::ReadWholeFile(siteDir_ + "MyBlog.xlsx"), "the workbook of the last crawl");
 }

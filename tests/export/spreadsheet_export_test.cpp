@@ -65,7 +65,7 @@ TEST_F(ExportTest, LayoutOfTheSheet)
     const double widths[] = {60, 110, 10, 70, 70};
     ASSERT_EQ(book.widths.size(), 5u);
     for (int column = 0; column < 5; ++column)
-        EXPECT_NEAR(book.widths.at(column), widths[column], 1.0) << column; // the reader adds its padding
+        EXPECT_NEAR(book.widths.at(column), widths[column], 1.0) << column;   // the reader adds its padding
     EXPECT_EQ(book.heights, (std::map<int, double>{{1, 100.0}, {2, 100.0}})); // the header row keeps its own
     for (const auto& [at, cell] : book.cells) {
         EXPECT_EQ(cell.type, "s") << at.first << "," << at.second; // WORDS too is text
@@ -125,7 +125,15 @@ TEST_F(ExportTest, ArticlesAboveTheCellLimitAreCutAtACharacter)
         {"exactly the limit", std::string(32767, 'a'), 32767},
         {"one above", std::string(32768, 'a'), 32767},
         {"far above", std::string(40000, 'a'), 32767},
-        {"two-byte characters", std::string(32760, 'a') + [] { std::string s; for (int i = 0; i < 20; ++i) s += "\xC3\xA9"; return s; }(), 32767},
+        {"two-byte characters",
+         std::string(32760, 'a') +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 20; ++i)
+                     s += "\xC3\xA9";
+                 return s;
+             }(),
+         32767},
         {"a wide character across the limit", std::string(32766, 'a') + emoji + "bbb", 32766},
         {"a wide character at the limit", std::string(32765, 'a') + emoji + "bbb", 32766},
         {"apostrophes count as written", std::string(32760, 'a') + "'''", 32767},
@@ -175,7 +183,11 @@ TEST_F(ExportTest, OddFolderAndHostNames)
 
 TEST_F(ExportTest, ControlCharactersOfAPageKeepTheWorkbookReadable)
 {
-    AddDocument("c.html", "<h1>C\x01</h1>\n<p>form\x0C" "feed \x1B" "escape</p>\n", "http://MyBlog/c/");
+    AddDocument("c.html",
+                "<h1>C\x01</h1>\n<p>form\x0C"
+                "feed \x1B"
+                "escape</p>\n",
+                "http://MyBlog/c/");
     ASSERT_EQ(Export(), "[EXCEL SAVED OK] MyBlog.xlsx");
     const testsupport::WorkbookView book = Workbook();
     ASSERT_TRUE(book.read) << book.error;
@@ -197,7 +209,8 @@ TEST_F(ExportTest, AWorkbookThatCannotBeWrittenIsReportedAndNotLeftBehind)
 
 TEST_F(ExportTest, TheStatusLineShowsTheProgress)
 {
-    ASSERT_NE(platform::OpenWindow(1, 0, 0, 400, 100, "status", platform::WindowNormal | platform::WindowInvisible), 0u);
+    ASSERT_NE(platform::OpenWindow(1, 0, 0, 400, 100, "status", platform::WindowNormal | platform::WindowInvisible),
+              0u);
     platform::TextGadget(22, 5, 5, 390, 20, "Waiting", platform::TextLeft);
     EXPECT_EQ(Export(), "[EXCEL SAVED OK] MyBlog.xlsx");
     EXPECT_EQ(platform::GetGadgetText(22), "Creating Excel: Generating Header");

@@ -44,12 +44,14 @@ TEST_F(MissingModuleTest, TheProgramEndsAfterItsBox)
         {"not a library", [](const fs::path& file) { testsupport::WriteWholeFile(file.string(), "MZ not a library"); }},
         {"an empty file", [](const fs::path& file) { testsupport::WriteWholeFile(file.string(), ""); }},
         {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
-        {"a FIFO", [](const fs::path& file) {
+        {"a FIFO",
+         [](const fs::path& file) {
              platform::ChildProcess mkfifo;
              ASSERT_TRUE(mkfifo.Start({.argv = {"/usr/bin/mkfifo", file.string()}}));
              ASSERT_EQ(mkfifo.Wait(), 0);
          }},
-        {"a link to nothing", [](const fs::path& file) { fs::create_symlink(file.parent_path() / "nowhere.so", file); }},
+        {"a link to nothing",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "nowhere.so", file); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,17 +16,118 @@ namespace {
 using extract::ChainStep;
 using extract::StepFlags;
 
-const char* const kPieces[] = {
-    "<", ">", "/", "=", "'", "\"", " ", "  ", "\t", "\n", "\r", "\v", "x", "a", "n", "-", "\xC3\xA9", "\xC5\xBF",
-    "\xE2\x84\xAA", "<b>", "</b>", "<i>", "</i>", "<p>", "</p>", "<p></p>", "<span ", "<spann\t", "<span>", "</span>",
-    "&nbsp;", "&nb", "sp;", " class=", " class=\"c\"", "class=", " align=", "width=x", " valign=", " style='",
-    "style=", "style=\"", "''", " border=", " cellpadding=1", " cellspacing=", "<script", "<script>", "</script>",
-    "<SCRIPT>", "</Script>", "<\xC5\xBF" "cript>", "</\xC5\xBF" "cript>", "<scr", "ipt>", "<style>", "</style>",
-    "<STYLE>", "<sty", "le>", "<scripts>", "<style\n>", "<!DOCTYPE", "<!DOC", "TYPE html>", "<head>", "<head",
-    "/head>", "</head>", "<a href=\"h\">", "<A HREF=\"h\">", "<ahref=1>", "<a ", "</a>", "</A>", "<z href=2>", "</z>",
-    "<img ", "<img>", "<iframe ", "<applet>", "<applet", "/>", "<input/>", " id=\"", " url=\"", " href=\"http",
-    " href=\"/r\"", " target=\"", " rel=\"", "<!--", "--", "-->", "<!-", "<=a", "=a", "='", "=\"", "=>", "= ",
-    "<h1>", "<h9>", "<strong>", "<table>", "<td>", "<br/>", "<a1>", "_", "<<", ">>"};
+const char* const kPieces[] = {"<",
+                               ">",
+                               "/",
+                               "=",
+                               "'",
+                               "\"",
+                               " ",
+                               "  ",
+                               "\t",
+                               "\n",
+                               "\r",
+                               "\v",
+                               "x",
+                               "a",
+                               "n",
+                               "-",
+                               "\xC3\xA9",
+                               "\xC5\xBF",
+                               "\xE2\x84\xAA",
+                               "<b>",
+                               "</b>",
+                               "<i>",
+                               "</i>",
+                               "<p>",
+                               "</p>",
+                               "<p></p>",
+                               "<span ",
+                               "<spann\t",
+                               "<span>",
+                               "</span>",
+                               "&nbsp;",
+                               "&nb",
+                               "sp;",
+                               " class=",
+                               " class=\"c\"",
+                               "class=",
+                               " align=",
+                               "width=x",
+                               " valign=",
+                               " style='",
+                               "style=",
+                               "style=\"",
+                               "''",
+                               " border=",
+                               " cellpadding=1",
+                               " cellspacing=",
+                               "<script",
+                               "<script>",
+                               "</script>",
+                               "<SCRIPT>",
+                               "</Script>",
+                               "<\xC5\xBF"
+                               "cript>",
+                               "</\xC5\xBF"
+                               "cript>",
+                               "<scr",
+                               "ipt>",
+                               "<style>",
+                               "</style>",
+                               "<STYLE>",
+                               "<sty",
+                               "le>",
+                               "<scripts>",
+                               "<style\n>",
+                               "<!DOCTYPE",
+                               "<!DOC",
+                               "TYPE html>",
+                               "<head>",
+                               "<head",
+                               "/head>",
+                               "</head>",
+                               "<a href=\"h\">",
+                               "<A HREF=\"h\">",
+                               "<ahref=1>",
+                               "<a ",
+                               "</a>",
+                               "</A>",
+                               "<z href=2>",
+                               "</z>",
+                               "<img ",
+                               "<img>",
+                               "<iframe ",
+                               "<applet>",
+                               "<applet",
+                               "/>",
+                               "<input/>",
+                               " id=\"",
+                               " url=\"",
+                               " href=\"http",
+                               " href=\"/r\"",
+                               " target=\"",
+                               " rel=\"",
+                               "<!--",
+                               "--",
+                               "-->",
+                               "<!-",
+                               "<=a",
+                               "=a",
+                               "='",
+                               "=\"",
+                               "=>",
+                               "= ",
+                               "<h1>",
+                               "<h9>",
+                               "<strong>",
+                               "<table>",
+                               "<td>",
+                               "<br/>",
+                               "<a1>",
+                               "_",
+                               "<<",
+                               ">>"};
 
 // QUORVANE_CHAIN_SEED, when set, varies the random texts for a longer hunt by hand.
 unsigned SeedForTests(unsigned fixed)
@@ -59,10 +160,10 @@ std::vector<StepCase> RemovalSteps()
     std::vector<StepCase> cases;
     for (const ChainStep s :
          {ChainStep::Attributes, ChainStep::Scripts, ChainStep::Doctype, ChainStep::Head, ChainStep::StyleDouble,
-          ChainStep::StyleSingle, ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble, ChainStep::UrlDouble,
-          ChainStep::HrefDouble, ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement,
-          ChainStep::Comment, ChainStep::ScriptOrStyle, ChainStep::AnyTag, ChainStep::WorkerScripts,
-          ChainStep::WorkerStyles})
+          ChainStep::StyleSingle, ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble,
+          ChainStep::UrlDouble, ChainStep::HrefDouble, ChainStep::TargetDouble, ChainStep::RelDouble,
+          ChainStep::EmptyElement, ChainStep::Comment, ChainStep::ScriptOrStyle, ChainStep::AnyTag,
+          ChainStep::WorkerScripts, ChainStep::WorkerStyles})
         cases.push_back({s, {}});
     for (int i = 0; i < 8; ++i) {
         const StepFlags f{bool(i & 4), bool(i & 2), bool(i & 1)};
@@ -185,7 +286,8 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
                 nest = n.open + nest + n.close;
             for (const std::string& text : {nest + nest, "pad " + nest + std::string(300, 'x') + nest + " end",
                                             nest + "<p>" + nest + "</p>" + nest})
-                ASSERT_EQ(Removed(text, n.step, {}), reference::PlainRemovalLoop(text, plain)) << p.text << " depth " << depth;
+                ASSERT_EQ(Removed(text, n.step, {}), reference::PlainRemovalLoop(text, plain))
+                    << p.text << " depth " << depth;
         }
     }
 }
@@ -193,8 +295,9 @@ TEST(ChainPatterns, DeepNestsOfEachShape)
 // The page worker's script and style steps remove what the plain replace loop removes.
 TEST(ChainPatterns, WorkerStepsOnScriptAndStyleMarkup)
 {
-    const char* pieces[] = {"<script>", "<script type=x>", "</script>", "<scripts>", "<style>", "</style>", "<",
-                            "</scr", "x", " ", "<p>", "</p>", "<script", "<style\n>", "é"};
+    const char* pieces[] = {"<script>", "<script type=x>", "</script>", "<scripts>", "<style>", "</style>",
+                            "<",        "</scr",           "x",         " ",         "<p>",     "</p>",
+                            "<script",  "<style\n>",       "é"};
     reference::RandomMarkup random(pieces, 30, 3);
     for (int round = 0; round < 5000; ++round) {
         const std::string html = random.Next();

@@ -103,7 +103,8 @@ TEST(CleanHtml, EdgeCases)
         // A comment counts as an opening tag for the empty-element step.
         {"<!DOCTYPE html><p>x<!-- c --></p>", true, false, false, false, "<p>x\n"},
         {"<p>x<!-- c -->y</p>", true, false, false, false, "<p>xy</p>\n"},
-        {"<p>A <A HREF=\"https://h/\">up</A> b</p>", true, false, true, false, "<p>A <a HREF=\"https://h/\">up</a> b</p>\n"},
+        {"<p>A <A HREF=\"https://h/\">up</A> b</p>", true, false, true, false,
+         "<p>A <a HREF=\"https://h/\">up</a> b</p>\n"},
         {"<p><aside>n</aside><abbr>m</abbr></p>", true, false, true, false, "<p>nm</p>\n"},
         {"", true, true, true, true, ""},
     };
@@ -158,18 +159,17 @@ TEST(RenameLinkTags, RenamesLinksThatStartWithHref)
 // The in-place renaming and the one-pass blank removal give what the literal rules give.
 TEST(CleanHtml, MatchesLiteralChainOnRandomMarkup)
 {
-    const char* pieces[] = {"<p>", "</p>", "<a href=\"https://h/x\">", "<a href=\"/r\">", "<A HREF=\"http://y\">",
-                            "<a href=\"https://h/x\">t</a>", "</a>", "</A>", "<a title=\"q\" href=\"http://h\">",
-                            "<a  href=", "</z>", "<z href=\"k\">", "<img src=\"i.jpg\" class=\"c\" />",
-                            "<img src=\"j.png\" width=\"3\">", "<div class=\"d\">", "</div>", "<span id=\"s\">",
-                            "</span>", "<h2 id=\"h\">", "</h2>", "<br />", "<li>", "</li>", "<ul>", "</ul>",
-                            "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t",
-                            "word", "é", "<!-- c -->", "<script>s()</script>", "<style>x</style>",
-                            "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"", " rel=\"n\"",
-                            // Shapes that the bounded searches skip over.
-                            "<<<", "=\"", "='", "<!--", "--", "-->", "<script>", "<script", "</script>", "<STYLE>",
-                            "<style>", "</style>", "     ", "<span ", "<a ", "<p></p>", "<!DOCTYPE", "<head>", "/head>",
-                            "=a=a"};
+    const char* pieces[] = {
+        "<p>", "</p>", "<a href=\"https://h/x\">", "<a href=\"/r\">", "<A HREF=\"http://y\">",
+        "<a href=\"https://h/x\">t</a>", "</a>", "</A>", "<a title=\"q\" href=\"http://h\">", "<a  href=", "</z>",
+        "<z href=\"k\">", "<img src=\"i.jpg\" class=\"c\" />", "<img src=\"j.png\" width=\"3\">", "<div class=\"d\">",
+        "</div>", "<span id=\"s\">", "</span>", "<h2 id=\"h\">", "</h2>", "<br />", "<li>", "</li>", "<ul>", "</ul>",
+        "<table>", "<td>", "</td>", "&nbsp;", " ", "  >", " >", ">", "<", "\n", "\r\n", "\t", "word", "é", "<!-- c -->",
+        "<script>s()</script>", "<style>x</style>", "<b>", "</b>", "<p style=\"x\">", " target=\"_blank\"",
+        " rel=\"n\"",
+        // Shapes that the bounded searches skip over.
+        "<<<", "=\"", "='", "<!--", "--", "-->", "<script>", "<script", "</script>", "<STYLE>", "<style>", "</style>",
+        "     ", "<span ", "<a ", "<p></p>", "<!DOCTYPE", "<head>", "/head>", "=a=a"};
     reference::RandomMarkup random(pieces, 25, 5);
     for (int round = 0; round < 6000; ++round) {
         const std::string html = random.Next();
@@ -202,10 +202,12 @@ TEST(ReplaceRegex, DeeplyNestedTextGoesWhole)
 // the chain does not use (found by a regular expression, some of another length).
 TEST(RenameLinkTags, MatchesLiteralRuleOnRandomLinks)
 {
-    const char* pieces[] = {"<a href=1>", "<a href=2>", "<A href=1>", "<a  href=\"x\">", "<ahref=3>", "x", "y",
-                            "</a>", "</A>", "</a>", " ", "<a title=t href=4>", "<b>", "</z>", "<z href=5>", "\n",
-                            "<link href=6>", "</link>", "</zz>", "<q href=7>", "</q>"};
-    const std::pair<const char*, const char*> names[] = {{"a", "z"}, {"z", "a"}, {"a", "zz"}, {"link", "q"}, {"q", "a"}};
+    const char* pieces[] = {
+        "<a href=1>",    "<a href=2>", "<A href=1>", "<a  href=\"x\">",    "<ahref=3>", "x",    "y",          "</a>",
+        "</A>",          "</a>",       " ",          "<a title=t href=4>", "<b>",       "</z>", "<z href=5>", "\n",
+        "<link href=6>", "</link>",    "</zz>",      "<q href=7>",         "</q>"};
+    const std::pair<const char*, const char*> names[] = {
+        {"a", "z"}, {"z", "a"}, {"a", "zz"}, {"link", "q"}, {"q", "a"}};
     reference::RandomMarkup random(pieces, 30, 11);
     for (int round = 0; round < 20000; ++round) {
         const std::string html = random.Next();
@@ -235,7 +237,6 @@ TEST(RenameLinkTags, NestedLinksAmongManyTextsMatchLiteralRule)
         ASSERT_EQ(RenameLinkTags(html, "a", "z"), reference::RenameLinkTags(html, "a", "z")) << html;
     }
 }
-
 
 // Links whose text holds the closing tag of the name they are given while the keep pattern
 // runs: renaming followed the rule literally, one whole-html search per link, and past its
@@ -298,7 +299,8 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
         "onclick=\"secret2()\">link</a><img src=\"i.png\" onerror=\"secret3()\"><SCRIPT type=x>secret4()</SCRIPT>"
         "<!-- secret5 --><div><iframe src=\"x\"></iframe></div><Style>secret6</STYLE></p><script>secret7(";
     for (const bool formatting : {true, false}) {
-        const std::string got = extract::SafeCleanHtml(extract::NormalizeLineBreaks(html), formatting, true, true, false);
+        const std::string got =
+            extract::SafeCleanHtml(extract::NormalizeLineBreaks(html), formatting, true, true, false);
         EXPECT_EQ(got.find("secret"), std::string::npos) << got;
         EXPECT_EQ(got.find("color"), std::string::npos) << got;
         for (std::size_t lt = got.find('<'); lt != std::string::npos; lt = got.find('<', lt + 1)) {
@@ -306,8 +308,15 @@ TEST(CleanHtml, TheLastGuardLeavesASafeCleanText)
             ASSERT_NE(gt, std::string::npos) << got;
             const std::string tag = got.substr(lt, gt + 1 - lt);
             EXPECT_TRUE(formatting) << tag;
-            static const std::set<std::string> kept = {"<h1>", "</h1>", "<p>", "</p>", "<b>", "</b>", "</a>",
-                                                       "<a href=\"https://h/\">", "<img src=\"i.png\">"};
+            static const std::set<std::string> kept = {"<h1>",
+                                                       "</h1>",
+                                                       "<p>",
+                                                       "</p>",
+                                                       "<b>",
+                                                       "</b>",
+                                                       "</a>",
+                                                       "<a href=\"https://h/\">",
+                                                       "<img src=\"i.png\">"};
             EXPECT_TRUE(kept.count(tag)) << tag;
         }
         EXPECT_NE(got.find("bold"), std::string::npos) << got;
@@ -320,16 +329,13 @@ TEST(CleanHtml, TheLastGuardFormsNoTagAcrossWhatItTakesOut)
 {
     // Each page, and what no cleaned text of it may hold (script code, a script link).
     const std::pair<const char*, const char*> pages[] = {
-        {"<<!-- c -->script>x()</script>", "<script"},
-        {"<<b></b>script>x()</script>", "<script"},
-        {"<<script>x</script>style>p{}</style>", "<style"},
-        {"<<iframe>img src=x onerror=y()>", "<img"},
-        {"<a href=\"javascript:secret()\">l</a>", "secret"},
-        {"<script>x</scriptx>secret()</script>", "secret"}};
+        {"<<!-- c -->script>x()</script>", "<script"},       {"<<b></b>script>x()</script>", "<script"},
+        {"<<script>x</script>style>p{}</style>", "<style"},  {"<<iframe>img src=x onerror=y()>", "<img"},
+        {"<a href=\"javascript:secret()\">l</a>", "secret"}, {"<script>x</scriptx>secret()</script>", "secret"}};
     for (const auto& [page, banned] : pages)
         for (const bool formatting : {true, false}) {
-            const std::string got =
-                platform::AsciiLower(extract::SafeCleanHtml(extract::NormalizeLineBreaks(std::string_view(page)), formatting, true, true, false));
+            const std::string got = platform::AsciiLower(extract::SafeCleanHtml(
+                extract::NormalizeLineBreaks(std::string_view(page)), formatting, true, true, false));
             EXPECT_EQ(got.find(banned), std::string::npos) << page << " -> " << got;
             for (const char* tag : {"<script", "<style", "<img", "<iframe"})
                 EXPECT_EQ(got.find(tag), std::string::npos) << page << " -> " << got;

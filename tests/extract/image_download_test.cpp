@@ -14,8 +14,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -96,10 +96,8 @@ TEST_F(ImageDownloadTest, AddressesWithoutAWebSchemeAreNeverRequested)
     // A file of the same name saved earlier does not make such an address a saved image.
     testsupport::WriteWholeFile(Folder() + "real-300x200.png", "saved earlier");
     const std::string rows[] = {
-        "127.0.0.1:" + port + "/up/real-300x200.png",
-        "localhost:" + port + "/up/real-300x200.png",
-        "//127.0.0.1:" + port + "/up/real-300x200.png",
-        "up/real-300x200.png",
+        "127.0.0.1:" + port + "/up/real-300x200.png",       "localhost:" + port + "/up/real-300x200.png",
+        "//127.0.0.1:" + port + "/up/real-300x200.png",     "up/real-300x200.png",
         "ftp://127.0.0.1:" + port + "/up/real-300x200.png",
     };
     for (const std::string& address : rows) {
@@ -288,10 +286,17 @@ TEST(ImageAddress, PercentEncodingKeepsOnlyTheListedCharacters)
 TEST(ImageAddress, OnlyPlainNamesNameAFile)
 {
     const std::pair<std::string, bool> rows[] = {
-        {"photo.jpg", true},         {"..png", true},          {"a%2Fb.png", true},
-        {"back\\slash:colon.gif", true}, {std::string(255, 'n'), true},
-        {"", false},                 {".", false},             {"..", false},
-        {"a/b.png", false},          {std::string("a\0b.png", 7), false}, {std::string(256, 'n'), false},
+        {"photo.jpg", true},
+        {"..png", true},
+        {"a%2Fb.png", true},
+        {"back\\slash:colon.gif", true},
+        {std::string(255, 'n'), true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b.png", false},
+        {std::string("a\0b.png", 7), false},
+        {std::string(256, 'n'), false},
     };
     for (const auto& [name, plain] : rows)
         EXPECT_EQ(extract::IsPlainFileName(name), plain) << name;

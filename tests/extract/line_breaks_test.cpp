@@ -17,8 +17,11 @@ struct Row {
 
 TEST(NormalizeLineBreaks, WorkedExample)
 {
-    EXPECT_EQ(NormalizeLineBreaks(std::string_view("<h1>Title</h1>\r\n\r\n<P>One</P><p>Two<br>three \r\nfour</p><ul>\n<li>A</li><LI>B</LI></ul><p class=\"x\">Five</p>")),
-              "<h1>Title</h1>\n<p>One</p>\n<p>Two<br>\nthree\nfour</p>\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n<p class=\"x\">Five</p>\n");
+    EXPECT_EQ(
+        NormalizeLineBreaks(std::string_view("<h1>Title</h1>\r\n\r\n<P>One</P><p>Two<br>three "
+                                             "\r\nfour</p><ul>\n<li>A</li><LI>B</LI></ul><p class=\"x\">Five</p>")),
+        "<h1>Title</h1>\n<p>One</p>\n<p>Two<br>\nthree\nfour</p>\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n<p "
+        "class=\"x\">Five</p>\n");
 }
 
 TEST(NormalizeLineBreaks, EdgeCases)
@@ -59,12 +62,52 @@ TEST(NormalizeLineBreaks, EdgeCases)
 // The one-pass forms of the repeat loops give what the literal loops give.
 TEST(NormalizeLineBreaks, MatchesLiteralLoopsOnRandomText)
 {
-    const char* pieces[] = {"<p>",  "<P>",   "</p>",  "</P>",       "<br>",   "<BR />",  "<br >",  "<br/>",
-                            "<h1>", "</H2>", "<h6>",  "</h1>",      "<li>",   "</li>",   "<LI>",   "</Li>",
-                            "<td>", "<TD>",  "</td>", "</TD>",      "<header>", "</HEADER>", "<ul>", "</ul>",
-                            "<ol>", "</OL>", "\n",    "\n",         "\n",     "\r",      " ",      " ",
-                            "\t",   "x",     "ab",    "\u2028",     "\u201C", "\u201D",  "\xC2\x9D", "<div>",
-                            "<p class=\"x\">", "<", ">", "\t \n", "\t \n\t \n", "é"};
+    const char* pieces[] = {"<p>",
+                            "<P>",
+                            "</p>",
+                            "</P>",
+                            "<br>",
+                            "<BR />",
+                            "<br >",
+                            "<br/>",
+                            "<h1>",
+                            "</H2>",
+                            "<h6>",
+                            "</h1>",
+                            "<li>",
+                            "</li>",
+                            "<LI>",
+                            "</Li>",
+                            "<td>",
+                            "<TD>",
+                            "</td>",
+                            "</TD>",
+                            "<header>",
+                            "</HEADER>",
+                            "<ul>",
+                            "</ul>",
+                            "<ol>",
+                            "</OL>",
+                            "\n",
+                            "\n",
+                            "\n",
+                            "\r",
+                            " ",
+                            " ",
+                            "\t",
+                            "x",
+                            "ab",
+                            "\u2028",
+                            "\u201C",
+                            "\u201D",
+                            "\xC2\x9D",
+                            "<div>",
+                            "<p class=\"x\">",
+                            "<",
+                            ">",
+                            "\t \n",
+                            "\t \n\t \n",
+                            "é"};
     reference::RandomMarkup random(pieces, 30, 20261214);
     for (int round = 0; round < 20000; ++round) {
         const std::string input = random.Next();

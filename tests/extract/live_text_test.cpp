@@ -78,7 +78,8 @@ struct Model {
 };
 
 // Whole characters, so that holes never cut one (the chain removes whole characters only).
-const char* const kPieces[] = {"a", "b", "S", "s", "<", ">", " ", "\t", "ab", "<a", "\xC5\xBF", "\xC5\x85", "\xC3\xA9", "\xE2\x84\xAA"};
+const char* const kPieces[] = {"a",  "b",  "S",  "s",        "<",        ">",        " ",
+                               "\t", "ab", "<a", "\xC5\xBF", "\xC5\x85", "\xC3\xA9", "\xE2\x84\xAA"};
 
 struct Fixture {
     Model model;

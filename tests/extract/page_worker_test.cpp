@@ -10,10 +10,10 @@
 #include "extract/text_helpers.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
+#include "tests/support/chain/reference_chain.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/chain/reference_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +169,8 @@ TEST_F(PageWorkerTest, WorkedExampleAndTheMinimumWordCount)
 
 TEST_F(PageWorkerTest, BlogTypes)
 {
-    const std::string unknownPage = "<html><head><title> Spaced title </title></head><body><p>Body text</p></body></html>";
+    const std::string unknownPage =
+        "<html><head><title> Spaced title </title></head><body><p>Body text</p></body></html>";
     struct Row {
         std::string type, page, document;
     };
@@ -177,7 +178,8 @@ TEST_F(PageWorkerTest, BlogTypes)
         {"wp", WordPressPage(), kExampleDocument},
         // The whole page, cleaned: its head goes, the body tags stay.
         {"DESCONOCIDO", unknownPage, "<h1> Spaced title </h1>\n<body>\n<p>Body text</p>\n</body>"},
-        {"desconocido", "<html><title lang=\"en\">T</title><p>Body</p></html>", "<h1>WITHOUT TITLE</h1>\nT\n<p>Body</p>\n"},
+        {"desconocido", "<html><title lang=\"en\">T</title><p>Body</p></html>",
+         "<h1>WITHOUT TITLE</h1>\nT\n<p>Body</p>\n"},
         {"Blogger", unknownPage, "<h1>WITHOUT TITLE</h1>\n<body>\n<p>Body text</p>\n</body>"},
     };
     for (const Row& row : rows) {
@@ -222,8 +224,8 @@ TEST_F(PageWorkerTest, ImagesSavedCountedOrLeftRemote)
     testsupport::LocalServer server(testsupport::FilesSite(served.Path()));
     ASSERT_TRUE(server.Running());
     const std::string remote = server.Url("/up/photo.png");
-    const std::string body = "<p>Text.</p><p><img src=\"" + remote + "\" alt=\"Photo\"></p><p><img src=\"" + remote +
-                             "?v=2\"></p>";
+    const std::string body =
+        "<p>Text.</p><p><img src=\"" + remote + "\" alt=\"Photo\"></p><p><img src=\"" + remote + "?v=2\"></p>";
     struct Row {
         std::int8_t saveImages, keepExternal;
         std::string document, imagenes;
@@ -317,7 +319,6 @@ TEST_F(PageWorkerTest, ANameLongerThanTheFileSystemAllowsIsWrittenShortened)
     EXPECT_EQ(core::CrawlJob.Results[0].ArchivoHTML, slot.DocName);
 }
 
-
 // Large pages whose steps gave up: a closed script, then an unclosed one followed by millions
 // of short tags (the first script's code reached the document; its "<" keeps it from the
 // cleaning's own script step), and an ordinary page with one head and more than 10 MB of
@@ -353,17 +354,19 @@ TEST_F(PageWorkerTest, UnclosedMarkupAddsNoWords)
 {
     core::CrawlJob.BlogType = "Blogger";
     core::CrawlJob.MinWords = 50;
-    for (const std::string& middle : {reference::Repeat("<!-- x ", 4'000'000), "<div " + reference::Repeat("a=b ", 4'000'000) + ">",
-                                      reference::Repeat("<p title=\"a> ", 4'000'000)}) {
-        const PageWorkerSlot slot = Process("http://blog.example/few/", "<p>just a few words here</p>" + middle +
-                                                                            "<p>End</p>");
+    for (const std::string& middle :
+         {reference::Repeat("<!-- x ", 4'000'000), "<div " + reference::Repeat("a=b ", 4'000'000) + ">",
+          reference::Repeat("<p title=\"a> ", 4'000'000)}) {
+        const PageWorkerSlot slot =
+            Process("http://blog.example/few/", "<p>just a few words here</p>" + middle + "<p>End</p>");
         EXPECT_EQ(slot.DocName, "") << middle.substr(0, 20);
     }
     EXPECT_EQ(core::CrawlJob.Saved, 0);
     // The same words with the minimum met are counted as such: 6 and the untitled title's 2,
     // less its 1 space.
     core::CrawlJob.MinWords = 7;
-    Process("http://blog.example/few/", "<p>just a few words here</p>" + reference::Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
+    Process("http://blog.example/few/",
+            "<p>just a few words here</p>" + reference::Repeat("<!-- x ", 4'000'000) + "<p>End</p>");
     ASSERT_EQ(core::CrawlJob.Results.size(), 1u);
     EXPECT_EQ(core::CrawlJob.Results[0].numPalabras, 7);
 }
@@ -375,7 +378,8 @@ TEST(CleanDocument, ALargeDocumentIsCountedAndMadeLikeASmallOne)
 {
     std::string body;
     for (int i = 0; body.size() < 3 * extract::kCountInPlaceFrom / 2; ++i)
-        body += "<p class=\"c\">Paragraph " + std::to_string(i) + " has words enough to keep the document large, many " +
+        body += "<p class=\"c\">Paragraph " + std::to_string(i) +
+                " has words enough to keep the document large, many " +
                 "more words than markup, and <a href=\"https://h.example/" + std::to_string(i) +
                 "\" target=\"_blank\">a link</a><img src=\"/i.png\"></p>";
     const std::string small = WordPressPage("<p>Few words only.</p>"), large = WordPressPage(body);
@@ -384,7 +388,7 @@ TEST(CleanDocument, ALargeDocumentIsCountedAndMadeLikeASmallOne)
         const char* type;
         bool images, links;
     };
-    const Row rows[] = {{small, "WP", false, true}, {small, "WP", true, false},      {small, "Blogger", false, true},
+    const Row rows[] = {{small, "WP", false, true},      {small, "WP", true, false}, {small, "Blogger", false, true},
                         {small, "Blogger", true, false}, {large, "WP", false, true}, {large, "Blogger", true, false}};
     for (const Row& r : rows) {
         const extract::PageSource source{r.page, r.type, "WITHOUT TITLE"};

@@ -1,5 +1,5 @@
-#include "extract/text_helpers.h"
 #include "extract/find_text.h"
+#include "extract/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,9 @@ TEST(CountTextStats, Table)
         {"\t\t", 0, 0, 2},
         // Characters are Unicode characters; a non-breaking space is part of a word.
         {"añejo 日本 😀 ", 3, 0, 11},
-        {"a\xC2\xA0" "b c", 1, 0, 5},
+        {"a\xC2\xA0"
+         "b c",
+         1, 0, 5},
     };
     for (const StatsRow& r : rows) {
         TextStats s;

@@ -88,8 +88,8 @@ TEST(ExtractWordPressArticle, Titles)
         {"tabs in the title", kAssets + "<title>\tA\tB </title>" + kContent, true, "A B", "<p>body</p>"},
         {"no title at all", kAssets + kContent, false, "", ""},
         {"no asset path", "<title>T</title>" + kContent, false, "", ""},
-        {"asset path with the wrong case", "<link href=\"/WP-content/uploads/\"><title>T</title>" + kContent, false,
-         "", ""},
+        {"asset path with the wrong case", "<link href=\"/WP-content/uploads/\"><title>T</title>" + kContent, false, "",
+         ""},
     };
     for (const Row& r : rows)
         Check(r);
@@ -107,8 +107,8 @@ TEST(ExtractWordPressArticle, Bodies)
         {"one article without attributes", head + "<article><p>inside</p>123456</article><p>out</p>", true, "T",
          "inside</p>"},
         {"nested divisions with nothing behind: the end marker decides, completion mends the cut",
-         head + "<div class=\"post-body entry-content\" ><div>a</div><div>b</div></div>   <!-- End Content -->zz",
-         true, "T", "<div>a</div><div>b</div></div>"},
+         head + "<div class=\"post-body entry-content\" ><div>a</div><div>b</div></div>   <!-- End Content -->zz", true,
+         "T", "<div>a</div><div>b</div></div>"},
         {"a division behind the content block ends the walk at the content's own end",
          head + "<div class=\"x entry-content\" ><p>text</p>123456</div><div>share</div>", true, "T", "<p>text</p>"},
         {"a body ending in </di is completed",
@@ -123,8 +123,8 @@ TEST(ExtractWordPressArticle, Bodies)
          "T", "<b>b</b>"},
         {"no marker at all: the whole page behind its first >", head + "<p>plain page</p>", true, "T",
          "<title>T</title><p>plain pa"},
-        {"tabs and blanks around the body", head + "<div class=\"x entry-content\" >\t <p>b</p> \t</div><!-- End Content -->",
-         true, "T", "<p>b</p>"},
+        {"tabs and blanks around the body",
+         head + "<div class=\"x entry-content\" >\t <p>b</p> \t</div><!-- End Content -->", true, "T", "<p>b</p>"},
         {"last six characters are characters, not bytes",
          head + "<div class=\"x entry-content\" >añoñé€😀xyz€😀</div><div>", true, "T", "añoñé€"},
         {"nothing left after the cut", head + "<div class=\"x entry-content\" >12345</div><div>", false, "", ""},

@@ -15,7 +15,8 @@
 
 using namespace platform;
 
-TEST(Files, ExistenceAndSizeTellFilesFromFolders) {
+TEST(Files, ExistenceAndSizeTellFilesFromFolders)
+{
     const testsupport::TempDir dir;
     ASSERT_TRUE(WriteTextFile(dir.File("f.txt"), "12345"));
     ASSERT_TRUE(WriteTextFile(dir.File("empty"), ""));
@@ -34,11 +35,12 @@ TEST(Files, ExistenceAndSizeTellFilesFromFolders) {
     EXPECT_EQ(FileSize(dir.File("missing")), -1);
 }
 
-TEST(Files, FolderCreation) {
+TEST(Files, FolderCreation)
+{
     const testsupport::TempDir dir;
     EXPECT_TRUE(CreateFolder(dir.File("one")));
     EXPECT_FALSE(CreateFolder(dir.File("one"))); // already there
-    EXPECT_FALSE(CreateFolder(dir.File("a/b")));  // one level only
+    EXPECT_FALSE(CreateFolder(dir.File("a/b"))); // one level only
 
     EXPECT_TRUE(CreateDirectoryTree(dir.File("a/b//c/")));
     EXPECT_TRUE(FolderExists(dir.File("a/b/c")));
@@ -58,7 +60,8 @@ TEST(Files, FolderCreation) {
         EXPECT_TRUE(r);
 }
 
-TEST(Files, DeletingFiles) {
+TEST(Files, DeletingFiles)
+{
     const testsupport::TempDir dir;
     ASSERT_TRUE(CreateDirectoryTree(dir.File("site/imagenes")));
     for (const char* name : {"site/a.html", "site/b", "site/$LOGS_x.txt", "site/imagenes/p.jpg"})
@@ -78,7 +81,8 @@ TEST(Files, DeletingFiles) {
     EXPECT_TRUE(FolderExists(dir.File("site/imagenes")));
 }
 
-TEST(Files, ReadingAndWritingText) {
+TEST(Files, ReadingAndWritingText)
+{
     const testsupport::TempDir dir;
     const std::string text = "l\xC3\xADnea 1\r\nline 2\n";
     ASSERT_TRUE(WriteTextFile(dir.File("t.txt"), text));
@@ -88,9 +92,15 @@ TEST(Files, ReadingAndWritingText) {
     ASSERT_TRUE(WriteTextFile(dir.File("t.txt"), "short")); // replaces, not overlays
     EXPECT_EQ(ReadTextFile(dir.File("t.txt")), "short");
 
-    ASSERT_TRUE(WriteTextFile(dir.File("bad"), "a\xFF" "b"));
-    EXPECT_EQ(ReadFileBytes(dir.File("bad")), "a\xFF" "b");
-    EXPECT_EQ(ReadTextFile(dir.File("bad")), "a\xEF\xBF\xBD" "b");
+    ASSERT_TRUE(WriteTextFile(dir.File("bad"),
+                              "a\xFF"
+                              "b"));
+    EXPECT_EQ(ReadFileBytes(dir.File("bad")),
+              "a\xFF"
+              "b");
+    EXPECT_EQ(ReadTextFile(dir.File("bad")),
+              "a\xEF\xBF\xBD"
+              "b");
 
     EXPECT_FALSE(ReadTextFile(dir.File("missing")));
     EXPECT_FALSE(ReadFileBytes(dir.Path()));
@@ -100,7 +110,8 @@ TEST(Files, ReadingAndWritingText) {
 
 // Files in the program folder are the user's, or anyone's: a FIFO, a device or a huge file
 // under a name the program reads or writes must neither hold it nor exhaust its memory.
-TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten) {
+TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten)
+{
     const testsupport::TempDir dir;
     testsupport::MakeHostileFile(dir.File("fifo"), testsupport::HostileFile::Fifo);
     testsupport::MakeHostileFile(dir.File("zero"), testsupport::HostileFile::ZeroDeviceLink);
@@ -111,7 +122,7 @@ TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten) {
 
     const struct {
         const char* name;
-        bool readable;      // within the small-file limit
+        bool readable; // within the small-file limit
         bool readableAnySize;
     } cases[] = {
         {"fifo", false, false}, {"zero", false, false}, {"link", true, true},
@@ -135,7 +146,8 @@ TEST(Files, SpecialAndHugeFilesAreNeverReadOrWritten) {
     EXPECT_EQ(ReadTextFile(dir.File("fifo"), SmallTextFileLimit), "new");
 }
 
-TEST(Files, EmptyFileStaysEmpty) {
+TEST(Files, EmptyFileStaysEmpty)
+{
     const std::string path = EmptyFilePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(EmptyFilePath(), path);
@@ -146,7 +158,8 @@ TEST(Files, EmptyFileStaysEmpty) {
     EXPECT_EQ(FileSize(path), 0);
 }
 
-TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
+TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
+{
     const testsupport::TempDir dir;
     ASSERT_TRUE(WriteTextFile(dir.File("cfg"), "old contents"));
     ASSERT_EQ(::chmod((dir.File("cfg")).c_str(), 0640), 0);
@@ -159,7 +172,8 @@ TEST(Files, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileAtomically(dir.File("no/cfg"), "x"));
 }
 
-TEST(Files, OutputFileIsHeldExclusively) {
+TEST(Files, OutputFileIsHeldExclusively)
+{
     const testsupport::TempDir dir;
     const std::string path = dir.File("doc.html");
     {
@@ -168,10 +182,10 @@ TEST(Files, OutputFileIsHeldExclusively) {
         ASSERT_TRUE(first.Write("<h1>A</h1>\n"));
 
         OutputFile second;
-        EXPECT_FALSE(second.Create(path));     // another worker cannot take it
-        EXPECT_FALSE(second.CreateNew(path));  // nor create it anew
+        EXPECT_FALSE(second.Create(path));    // another worker cannot take it
+        EXPECT_FALSE(second.CreateNew(path)); // nor create it anew
         EXPECT_FALSE(second.Write("x"));
-        EXPECT_FALSE(ReadTextFile(path));      // held open elsewhere
+        EXPECT_FALSE(ReadTextFile(path)); // held open elsewhere
         EXPECT_FALSE(WriteTextFile(path, "y"));
         EXPECT_TRUE(first.Write("body"));
     }
@@ -187,7 +201,8 @@ TEST(Files, OutputFileIsHeldExclusively) {
     EXPECT_FALSE(OutputFile().CreateNew(dir.File("new.jpg")));
 }
 
-TEST(Files, ProgramAndTempDirectories) {
+TEST(Files, ProgramAndTempDirectories)
+{
     const std::string program = ProgramDirectory();
     ASSERT_FALSE(program.empty());
     EXPECT_EQ(program.back(), '/');
@@ -202,7 +217,8 @@ TEST(Files, ProgramAndTempDirectories) {
     EXPECT_TRUE(FolderExists(temp));
 }
 
-TEST(Files, NewFileIsCreatedWholeOnlyWhenTheNameIsFree) {
+TEST(Files, NewFileIsCreatedWholeOnlyWhenTheNameIsFree)
+{
     const testsupport::TempDir dir;
     const std::string path = dir.File("photo.jpg");
     EXPECT_TRUE(WriteNewFile(path, std::string("\xFF\xD8\0x", 4)));

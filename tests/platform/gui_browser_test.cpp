@@ -19,18 +19,16 @@ TEST(GuiBrowser, OnlyWebAddressesAreHandedOn)
         bool handedOn;
     };
     const Case cases[] = {
-        {"https://quorvane.invalid/", true},
-        {"HTTP://127.0.0.1:8080/.soft/varios/wget.dat", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"/usr/bin/xterm", false},
-        {"", false},
+        {"https://quorvane.invalid/", true}, {"HTTP://127.0.0.1:8080/.soft/varios/wget.dat", true},
+        {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},           {"", false},
         {"httpx://example.invalid/", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenUrlInBrowser(c.url), c.handedOn) << c.url;
     SetBrowserOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://quorvane.invalid/", "HTTP://127.0.0.1:8080/.soft/varios/wget.dat"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://quorvane.invalid/", "HTTP://127.0.0.1:8080/.soft/varios/wget.dat"}));
 }
 
 } // namespace

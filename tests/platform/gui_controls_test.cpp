@@ -125,7 +125,8 @@ protected:
 
         ASSERT_TRUE(ButtonGadget(40, 565, 130, 225, 155, "Start", ButtonSingleLine));
         SetGadgetFont(40, "Arial", 18, FontBold);
-        ASSERT_TRUE(ButtonGadget(41, 565, 290, 225, 45, "Don't escrape any more URLs and go on with those found", ButtonMultiLine));
+        ASSERT_TRUE(ButtonGadget(41, 565, 290, 225, 45, "Don't escrape any more URLs and go on with those found",
+                                 ButtonMultiLine));
         SetGadgetFont(41, "Arial", 10, FontBold);
         ASSERT_TRUE(ButtonGadget(42, 690, 360, 100, 20, "Clean Logs", ButtonSingleLine));
         SetGadgetFont(42, "Arial", 8, FontBold);
@@ -215,7 +216,7 @@ TEST_F(GuiControls, OutOfRangeValuesShowTheNearestEnd)
         {4294967296, "99999", 100}, // 2^32 would wrap to 0
         {4294967297, "99999", 100},
         {-1, "0", 0},
-        {-4294967295, "0", 0},      // would wrap to 1
+        {-4294967295, "0", 0}, // would wrap to 1
         {INT64_MIN, "0", 0},
     };
     for (const auto& c : cases) {
@@ -349,10 +350,10 @@ TEST_F(GuiControls, GrabShowsTheColours)
     ASSERT_EQ(grab->width, 800);
     ASSERT_EQ(grab->height, 600);
     auto pixel = [&](int x, int y) { return grab->pixels[std::size_t(y) * 800 + std::size_t(x)] & 0xFFFFFF; };
-    EXPECT_EQ(pixel(3, 100), 0x030000u);   // window back colour
-    EXPECT_EQ(pixel(12 + 200, 5 + 35), 0x030000u); // the top bar, under nothing
+    EXPECT_EQ(pixel(3, 100), 0x030000u);                      // window back colour
+    EXPECT_EQ(pixel(12 + 200, 5 + 35), 0x030000u);            // the top bar, under nothing
     EXPECT_EQ(pixel(5 + 20 + 300, 110 + 35 + 12), 0xFFFFC4u); // URL field's back colour
-    EXPECT_EQ(pixel(10 + 600, 385 + 150), 0xF4FFFFu); // log editor's back colour
+    EXPECT_EQ(pixel(10 + 600, 385 + 150), 0xF4FFFFu);         // log editor's back colour
     // Registered back colour 0: the check box stands on the button face, as its page does.
     const int pageY = 235 + 40; // below the tabs
     const std::uint32_t face = pixel(10 + 300, pageY + 34 + 10);
@@ -367,11 +368,12 @@ TEST_F(GuiControls, GrabShowsTheColours)
     EXPECT_LT(std::abs(red - blue), 24) << std::hex << disc;
 }
 
-
 TEST_F(GuiControls, OwnedToolAndPopUpWindows)
 {
     // As the update window: a tool window the user cannot resize, but the program can.
-    ASSERT_NE(OpenWindow(4, 0, 0, 305, 350, "Online Update", WindowTool | WindowScreenCentered | WindowInvisible, kWindow), 0u);
+    ASSERT_NE(
+        OpenWindow(4, 0, 0, 305, 350, "Online Update", WindowTool | WindowScreenCentered | WindowInvisible, kWindow),
+        0u);
     ASSERT_TRUE(FrameGadget(56, 10, 0, 285, 50, "", FrameGroupBox));
     SetGadgetFont(56, "Arial", 14, FontBold | FontUnderline);
     ResizeWindow(4, GadgetKeep, GadgetKeep, GadgetKeep, 110);

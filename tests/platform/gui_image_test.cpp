@@ -21,8 +21,8 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {1, 32, 32, true},  {2, 32, 32, true},  {3, 32, 32, true},   {4, 28, 28, true},
-    {5, 35, 35, true},  {6, 28, 28, true},  {7, 48, 48, true},   {8, 216, 52, false},
+    {1, 32, 32, true},  {2, 32, 32, true},    {3, 32, 32, true},   {4, 28, 28, true},
+    {5, 35, 35, true},  {6, 28, 28, true},    {7, 48, 48, true},   {8, 216, 52, false},
     {9, 68, 28, false}, {10, 350, 175, true}, {11, 144, 11, true},
 };
 
@@ -65,8 +65,8 @@ TEST(GuiImages, IconFileHoldsEightEntriesAndItsLargeOneHasTransparency)
 
     const auto large = DecodeIcoEntry(icon, 48, 32);
     ASSERT_TRUE(large.has_value());
-    EXPECT_EQ(large->pixels.front() >> 24, 0u);              // a transparent corner
-    EXPECT_EQ(large->pixels[24 * 48 + 24] >> 24, 0xFFu);     // an opaque middle
+    EXPECT_EQ(large->pixels.front() >> 24, 0u);          // a transparent corner
+    EXPECT_EQ(large->pixels[24 * 48 + 24] >> 24, 0xFFu); // an opaque middle
 }
 
 TEST(GuiImages, DamagedDataIsRefused)

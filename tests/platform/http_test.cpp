@@ -112,9 +112,9 @@ TEST_F(HttpTest, OutcomesOfRequestsThatGetNoProperReply)
         {Url("/raw/status/500"), true, 500, "status 500\n"},
         {Url("/raw/redirect-to?url=/raw/status/404"), true, 404, "status 404\n"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", false, 0, ""},
-        {Url("/raw/drop/5000"), false, 200, PatternBytes(5000)},               // reply cut off
-        {"file:///etc/passwd", false, 0, ""},                                  // only http and https
-        {Url("/raw/redirect-to?url=file:///etc/passwd"), false, 302, ""},      // also behind a redirect
+        {Url("/raw/drop/5000"), false, 200, PatternBytes(5000)},          // reply cut off
+        {"file:///etc/passwd", false, 0, ""},                             // only http and https
+        {Url("/raw/redirect-to?url=file:///etc/passwd"), false, 302, ""}, // also behind a redirect
         {"not a url", false, 0, ""},
     };
     for (const auto& c : cases) {
@@ -224,7 +224,8 @@ TEST_F(HttpTest, ABodyStopsAtTheRequestsSizeLimit)
         HttpDownload d(Url(c.route), path, limit);
         ASSERT_EQ(WaitUntilEnded(d), c.state);
         d.Wait();
-        EXPECT_EQ(testsupport::ReadWholeFile(path), c.state == HttpDownloadState::Finished ? PatternBytes(50000) : "old");
+        EXPECT_EQ(testsupport::ReadWholeFile(path),
+                  c.state == HttpDownloadState::Finished ? PatternBytes(50000) : "old");
         EXPECT_LE(d.Bytes(), limit);
         std::size_t entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
@@ -313,7 +314,8 @@ TEST_F(HttpTest, SeveralThreadsDownloadAtOnce)
                     const std::string path = dir_.File("t" + std::to_string(t) + "-" + std::to_string(i));
                     HttpDownload d(url, path);
                     d.Wait();
-                    good[t] += d.State() == HttpDownloadState::Finished && testsupport::ReadWholeFile(path) == PatternBytes(n);
+                    good[t] +=
+                        d.State() == HttpDownloadState::Finished && testsupport::ReadWholeFile(path) == PatternBytes(n);
                 }
             }
         });

@@ -21,7 +21,8 @@ using testsupport::ProcessAlive;
 namespace {
 
 // Everything the child writes, read the way the downloader's log reader polls it.
-std::string ReadAllPolling(ChildProcess& child, std::size_t piece) {
+std::string ReadAllPolling(ChildProcess& child, std::size_t piece)
+{
     std::string out;
     while (child.IsRunning() || child.OutputWaiting() > 0) {
         std::string chunk = child.ReadAvailable(piece);
@@ -31,14 +32,16 @@ std::string ReadAllPolling(ChildProcess& child, std::size_t piece) {
     return out;
 }
 
-std::string ReadAllBlocking(ChildProcess& child) {
+std::string ReadAllBlocking(ChildProcess& child)
+{
     std::string out, chunk;
     while (!(chunk = child.ReadBlocking(4096)).empty())
         out += chunk;
     return out;
 }
 
-std::string Lines(int from, int to) {
+std::string Lines(int from, int to)
+{
     std::string s;
     for (int i = from; i <= to; ++i)
         s += std::to_string(i) + "\n";
@@ -47,14 +50,16 @@ std::string Lines(int from, int to) {
 
 } // namespace
 
-TEST(ChildProcess, ArgumentsReachTheProgramUnchanged) {
+TEST(ChildProcess, ArgumentsReachTheProgramUnchanged)
+{
     ChildProcess child;
     ASSERT_TRUE(child.Start({{"/usr/bin/printf", "%s|", "a b", "'q' \"d\"", "$HOME;x", "--opt=1", ""}}));
     EXPECT_EQ(ReadAllBlocking(child), "a b|'q' \"d\"|$HOME;x|--opt=1||");
     EXPECT_EQ(child.Wait(), 0);
 }
 
-TEST(ChildProcess, WorkingFolderAndEnvironment) {
+TEST(ChildProcess, WorkingFolderAndEnvironment)
+{
     const testsupport::TempDir dir;
     ::setenv("LANGUAGE", "es", 1);
     ::setenv("QUORVANE_KEPT", "yes", 1);
@@ -75,7 +80,8 @@ TEST(ChildProcess, WorkingFolderAndEnvironment) {
     EXPECT_EQ(ReadAllBlocking(pwd), std::filesystem::canonical(dir.Path()).string() + "\n");
 }
 
-TEST(ChildProcess, OnlyStandardDescriptorsReachTheChild) {
+TEST(ChildProcess, OnlyStandardDescriptorsReachTheChild)
+{
     const int leaky = ::open("/dev/null", O_RDONLY); // deliberately without close-on-exec
     ASSERT_GE(leaky, 0);
     ChildProcess ls;
@@ -89,12 +95,15 @@ TEST(ChildProcess, OnlyStandardDescriptorsReachTheChild) {
     EXPECT_EQ(ReadAllBlocking(sh), "done\n");
 }
 
-TEST(ChildProcess, ExitCodesAndStartFailures) {
+TEST(ChildProcess, ExitCodesAndStartFailures)
+{
     struct Case {
         std::vector<std::string> argv;
         int code;
     };
-    const Case cases[] = {{{"/bin/true"}, 0}, {{"/bin/false"}, 1}, {{"/bin/sh", "-c", "exit 7"}, 7},
+    const Case cases[] = {{{"/bin/true"}, 0},
+                          {{"/bin/false"}, 1},
+                          {{"/bin/sh", "-c", "exit 7"}, 7},
                           {{"/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM}};
     for (const Case& c : cases) {
         ChildProcess child;
@@ -120,7 +129,8 @@ TEST(ChildProcess, ExitCodesAndStartFailures) {
     EXPECT_FALSE(twice.Start({{"/bin/true"}}));
 }
 
-TEST(ChildProcess, PollingReadGetsEveryByteInPiecesOfTheAskedSize) {
+TEST(ChildProcess, PollingReadGetsEveryByteInPiecesOfTheAskedSize)
+{
     ChildProcess child;
     ASSERT_TRUE(child.Start({{"/usr/bin/seq", "1", "30000"}}));
     EXPECT_EQ(ReadAllPolling(child, 2048), Lines(1, 30000));
@@ -130,7 +140,8 @@ TEST(ChildProcess, PollingReadGetsEveryByteInPiecesOfTheAskedSize) {
 
 // With a file size limit, no file the child writes grows beyond it: the write past it fails
 // and the child goes on (here to report it and to write a small file).
-TEST(ChildProcess, AFileSizeLimitStopsEveryFileTheChildWrites) {
+TEST(ChildProcess, AFileSizeLimitStopsEveryFileTheChildWrites)
+{
     const struct {
         std::int64_t limit;
         const char* reported; // exit codes of the two writes
@@ -139,8 +150,10 @@ TEST(ChildProcess, AFileSizeLimitStopsEveryFileTheChildWrites) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         const testsupport::TempDir dir;
-        ChildProcessSpec spec{{"/bin/sh", "-c",
-            "head -c 100000 /dev/zero > \"$0\"; a=$?; head -c 50 /dev/zero > \"$0.small\"; echo $a $?", dir.File("out")}};
+        ChildProcessSpec spec{
+            {"/bin/sh", "-c",
+             "head -c 100000 /dev/zero > \"$0\"; a=$?; head -c 50 /dev/zero > \"$0.small\"; echo $a $?",
+             dir.File("out")}};
         spec.fileSizeLimit = c.limit;
         ChildProcess child;
         ASSERT_TRUE(child.Start(spec));
@@ -151,7 +164,8 @@ TEST(ChildProcess, AFileSizeLimitStopsEveryFileTheChildWrites) {
     }
 }
 
-TEST(ChildProcess, NonBlockingReadOfASilentChildAndKill) {
+TEST(ChildProcess, NonBlockingReadOfASilentChildAndKill)
+{
     ChildProcess child;
     ASSERT_TRUE(child.Start({{"/bin/sleep", "30"}}));
     EXPECT_TRUE(child.IsRunning());
@@ -164,7 +178,8 @@ TEST(ChildProcess, NonBlockingReadOfASilentChildAndKill) {
     child.Kill(); // harmless once ended
 }
 
-TEST(ChildProcess, DestructorEndsAndReapsARunningChild) {
+TEST(ChildProcess, DestructorEndsAndReapsARunningChild)
+{
     pid_t pid = -1;
     {
         ChildProcess child;
@@ -177,7 +192,8 @@ TEST(ChildProcess, DestructorEndsAndReapsARunningChild) {
     EXPECT_EQ(errno, ESRCH);
 }
 
-TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
+TEST(ChildProcess, KillByExecutableEndsOnlyThatFile)
+{
     const testsupport::TempDir dir;
     ASSERT_TRUE(CreateFolder(dir.File("elsewhere")));
     const std::string wget = dir.File("wget.dat");
@@ -208,7 +224,8 @@ TEST(ChildProcess, KillByExecutableEndsOnlyThatFile) {
     EXPECT_TRUE(survivor.IsRunning());
 }
 
-TEST(ChildProcess, KillByExecutableNeverFollowsALinkNamedLikeTheFile) {
+TEST(ChildProcess, KillByExecutableNeverFollowsALinkNamedLikeTheFile)
+{
     const testsupport::TempDir dir;
     ASSERT_TRUE(CreateFolder(dir.File("program")));
     ASSERT_TRUE(CreateFolder(dir.File("real")));
@@ -232,14 +249,16 @@ TEST(ChildProcess, KillByExecutableNeverFollowsALinkNamedLikeTheFile) {
 
 // A program that dies (here: it is killed) takes the children that were to end with it along;
 // other children live on.
-TEST(ChildProcess, ChildThatEndsWithTheProgramDiesWhenTheProgramIsKilled) {
+TEST(ChildProcess, ChildThatEndsWithTheProgramDiesWhenTheProgramIsKilled)
+{
     const testsupport::TempDir dir;
     for (const bool endWithProgram : {true, false}) {
         SCOPED_TRACE(endWithProgram);
         const std::string pidFile = dir.File(endWithProgram ? "ends" : "stays");
         const pid_t program = ::fork();
         if (program == 0) {
-            ChildProcessSpec spec{{"/bin/sh", "-c", "echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && exec sleep 30", pidFile}};
+            ChildProcessSpec spec{
+                {"/bin/sh", "-c", "echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && exec sleep 30", pidFile}};
             spec.endWithProgram = endWithProgram;
             ChildProcess child;
             if (!child.Start(spec))

@@ -49,7 +49,8 @@ TEST(ProgramFiles, ASecondNameNeverReplacesAndARenameOverReplacesInOneStep)
         EXPECT_FALSE(second(dir.File("missing"), dir.File("free")));
         EXPECT_FALSE(NameExists(dir.File("free")));
     }
-    struct stat program {}, linked {}, copied {};
+    struct stat program {
+    }, linked{}, copied{};
     ASSERT_TRUE(LinkOrCopyNoReplace(dir.File("program"), dir.File("linked")));
     ASSERT_TRUE(CopyFileNoReplace(dir.File("program"), dir.File("copied")));
     ASSERT_EQ(stat(dir.File("program").c_str(), &program), 0);

@@ -10,7 +10,8 @@ using namespace platform;
 
 namespace {
 
-std::vector<std::string> AllTexts(const Regex& re, std::string_view subject) {
+std::vector<std::string> AllTexts(const Regex& re, std::string_view subject)
+{
     std::vector<std::string> texts;
     for (const RegexMatch& m : RegexFindAll(re, subject))
         texts.emplace_back(m.Group(subject, 0));
@@ -19,7 +20,8 @@ std::vector<std::string> AllTexts(const Regex& re, std::string_view subject) {
 
 // The subject with every match replaced; `count` receives the number of matches.
 std::string Replaced(const Regex& re, std::string_view subject, std::string_view replacement,
-                     std::size_t* count = nullptr) {
+                     std::size_t* count = nullptr)
+{
     std::string out = "(not written)";
     const std::size_t n = RegexReplaceAllTo(re, subject, replacement, out);
     if (count)
@@ -32,7 +34,8 @@ std::string Replaced(const Regex& re, std::string_view subject, std::string_view
 
 } // namespace
 
-TEST(Regex, OptionBitsChangeWhatMatches) {
+TEST(Regex, OptionBitsChangeWhatMatches)
+{
     struct Case {
         const char* pattern;
         std::uint32_t options;
@@ -64,7 +67,8 @@ TEST(Regex, OptionBitsChangeWhatMatches) {
     }
 }
 
-TEST(Regex, UngreedyInvertsQuantifiers) {
+TEST(Regex, UngreedyInvertsQuantifiers)
+{
     const std::string s = "<b>x</b><b>y</b>";
     EXPECT_EQ(AllTexts(Regex("<b>.*</b>"), s), std::vector<std::string>{s});
     EXPECT_EQ(AllTexts(Regex("<b>.*</b>", RegexUngreedy), s), (std::vector<std::string>{"<b>x</b>", "<b>y</b>"}));
@@ -72,7 +76,8 @@ TEST(Regex, UngreedyInvertsQuantifiers) {
               (std::vector<std::string>{"<STYLE>a</STYLE>", "<style>c</style>"}));
 }
 
-TEST(Regex, NamedGroupsAndOffsets) {
+TEST(Regex, NamedGroupsAndOffsets)
+{
     Regex re("(?<url>https?://[^ ]+) (?<type>\\[[^\\]]+\\])?");
     ASSERT_TRUE(re.Valid());
     EXPECT_EQ(re.GroupNumber("url"), 1);
@@ -96,7 +101,8 @@ TEST(Regex, NamedGroupsAndOffsets) {
     EXPECT_FALSE(RegexFindFirst(re, s, s.size() + 1));
 }
 
-TEST(Regex, AllMatchesDoNotOverlapAndEmptyMatchesAdvanceOneCharacter) {
+TEST(Regex, AllMatchesDoNotOverlapAndEmptyMatchesAdvanceOneCharacter)
+{
     EXPECT_EQ(AllTexts(Regex("aa"), "aaaaa"), (std::vector<std::string>{"aa", "aa"}));
     const std::string s = "\xC3\xA9x\xE2\x82\xAC"; // é x €
     auto empties = RegexFindAll(Regex("y*"), s);
@@ -111,7 +117,8 @@ TEST(Regex, AllMatchesDoNotOverlapAndEmptyMatchesAdvanceOneCharacter) {
     EXPECT_EQ(next->start(), 2u);
 }
 
-TEST(Regex, ReplaceAllIsLiteralAndCounts) {
+TEST(Regex, ReplaceAllIsLiteralAndCounts)
+{
     std::size_t count = 99;
     EXPECT_EQ(Replaced(Regex("(\\d+)"), "a1b22c333", "[$1\\1]", &count), "a[$1\\1]b[$1\\1]c[$1\\1]");
     EXPECT_EQ(count, 3u);
@@ -123,7 +130,8 @@ TEST(Regex, ReplaceAllIsLiteralAndCounts) {
     EXPECT_EQ(Replaced(Regex("^"), "", "start"), "start");
 }
 
-TEST(Regex, InvalidPatternGivesAnInvalidRegexNotAThrow) {
+TEST(Regex, InvalidPatternGivesAnInvalidRegexNotAThrow)
+{
     Regex re("(abc", 0);
     EXPECT_FALSE(re.Valid());
     EXPECT_EQ(re.GroupNumber("x"), -1);
@@ -137,7 +145,8 @@ TEST(Regex, InvalidPatternGivesAnInvalidRegexNotAThrow) {
     EXPECT_FALSE(Regex().Valid());
 }
 
-TEST(Regex, MoveKeepsTheCompiledPattern) {
+TEST(Regex, MoveKeepsTheCompiledPattern)
+{
     Regex a("b+");
     Regex b = std::move(a);
     EXPECT_TRUE(b.Valid());
@@ -146,7 +155,8 @@ TEST(Regex, MoveKeepsTheCompiledPattern) {
     EXPECT_EQ(Replaced(c, "abbbc", "B"), "aBc");
 }
 
-TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch) {
+TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch)
+{
     // Exponential in the subject's length: without a limit this runs for ages.
     const std::string subject = std::string(64, 'a') + "!";
     for (std::uint32_t options : {0u, static_cast<std::uint32_t>(RegexDotAll | RegexExtended)}) {
@@ -166,7 +176,8 @@ TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch) {
     EXPECT_FALSE(RegexFindFirst(nested, std::string(64, 'a')));
 }
 
-TEST(Regex, LongSubjectsStillMatch) {
+TEST(Regex, LongSubjectsStillMatch)
+{
     // A lazy group repeated once per character keeps backtracking state for each one.
     std::string page = "<div>";
     for (int i = 0; i < 25000; ++i)
@@ -185,7 +196,8 @@ TEST(Regex, LongSubjectsStillMatch) {
     EXPECT_EQ(count, 8u);
 }
 
-TEST(Regex, OneCompiledPatternSharedByManyThreads) {
+TEST(Regex, OneCompiledPatternSharedByManyThreads)
+{
     Regex re("<(?<tag>[a-z]+)[^>]*>", RegexCaseless);
     Regex small("b");
     // Deep enough that every search of it takes a JIT stack of its own.
@@ -226,7 +238,8 @@ TEST(Regex, OneCompiledPatternSharedByManyThreads) {
 
 // A tag far longer than PCRE2's default JIT stack holds: the search takes a large stack for
 // itself and matches. One deeper than even that stack holds fails as no match.
-TEST(Regex, DeepMatchGetsALargeStackForItsSearch) {
+TEST(Regex, DeepMatchGetsALargeStackForItsSearch)
+{
     const Regex tag(R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", RegexDotAll | RegexExtended);
     const std::string subject = "x<" + std::string(400'000, 'a') + ">y<b>";
     bool failed = true;

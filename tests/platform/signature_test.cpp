@@ -1,7 +1,7 @@
 #include "platform/signature.h"
 
-#include "tests/support/file_bytes.h"
 #include "tests/support/ed25519_keys.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,10 @@ protected:
     {
         ASSERT_TRUE(testsupport::WriteEd25519KeyPair(dir_.File("key.pem"), dir_.File("key.pub")));
         ASSERT_TRUE(testsupport::WriteEd25519KeyPair(dir_.File("other.pem"), dir_.File("other.pub")));
-        data_ = std::string("\x7f" "ELF downloaded program\0with a NUL", 33);
+        data_ = std::string(
+            "\x7f"
+            "ELF downloaded program\0with a NUL",
+            33);
         signature_ = testsupport::SignEd25519(data_, dir_.File("key.pem"));
         ASSERT_EQ(signature_.size(), 64u);
     }
@@ -48,12 +51,14 @@ TEST_F(SignatureTest, EverythingElseFails)
     changedData[5] ^= 1;
     std::string changedSignature = signature_;
     changedSignature[40] ^= 0x10;
-    testsupport::WriteWholeFile(dir_.File("garbage.pub"), "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    testsupport::WriteWholeFile(dir_.File("garbage.pub"),
+                                "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
     // A valid public key of another type (EC P-256).
-    testsupport::WriteWholeFile(dir_.File("ec.pub"), "-----BEGIN PUBLIC KEY-----\n"
-                                   "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEzdBDRnc42WQGll21O786RYCtC3Hz\n"
-                                   "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
-                                   "-----END PUBLIC KEY-----\n");
+    testsupport::WriteWholeFile(dir_.File("ec.pub"),
+                                "-----BEGIN PUBLIC KEY-----\n"
+                                "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEzdBDRnc42WQGll21O786RYCtC3Hz\n"
+                                "H4hTWBH8wbhfmIuN73v/3bkgS7g381g8MRYR8TSzoK0HGjEIZgtkiwEPqg==\n"
+                                "-----END PUBLIC KEY-----\n");
     // Neither may hold the check: nobody writes to the FIFO, and the device never ends.
     ASSERT_EQ(::mkfifo(dir_.File("fifo.dat").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir_.File("zero.dat"));

@@ -33,8 +33,8 @@ TEST(TestSite, BlogRoutesAnswerAsDocumented)
     const auto home = HttpGet(server.Url("/"));
     ASSERT_EQ(home.status, 200);
     EXPECT_TRUE(Contains(home.body, "/wp-content/themes/"));
-    for (const char* link : {"/category/", "/tag/", "/feed/", "/?p=5", "/old-post/", "/missing-page/",
-                             "/plain-notes/", "/latin1-page/", "/download/guide/", "guide.pdf", "/go/elsewhere/"}) {
+    for (const char* link : {"/category/", "/tag/", "/feed/", "/?p=5", "/old-post/", "/missing-page/", "/plain-notes/",
+                             "/latin1-page/", "/download/guide/", "guide.pdf", "/go/elsewhere/"}) {
         EXPECT_TRUE(Contains(home.body, link)) << link;
     }
 

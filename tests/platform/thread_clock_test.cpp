@@ -10,7 +10,8 @@
 
 using namespace platform;
 
-TEST(Thread, RunsPollsAndJoins) {
+TEST(Thread, RunsPollsAndJoins)
+{
     std::atomic<bool> release{false};
     std::atomic<int> done{0};
     Thread t;
@@ -33,7 +34,8 @@ TEST(Thread, RunsPollsAndJoins) {
     never.Wait(); // a handle never started returns at once
 }
 
-TEST(Thread, HandlesInAListAreJoinedWhenDropped) {
+TEST(Thread, HandlesInAListAreJoinedWhenDropped)
+{
     std::atomic<int> finished{0};
     {
         std::list<Thread> workers;
@@ -52,14 +54,16 @@ TEST(Thread, HandlesInAListAreJoinedWhenDropped) {
     EXPECT_EQ(finished.load(), 10);
 }
 
-TEST(Clock, MonotonicMillisecondsAdvance) {
+TEST(Clock, MonotonicMillisecondsAdvance)
+{
     const std::int64_t a = MonotonicMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const std::int64_t b = MonotonicMs();
     EXPECT_GE(b - a, 30);
 }
 
-TEST(Clock, FormatDateFillsEveryToken) {
+TEST(Clock, FormatDateFillsEveryToken)
+{
     // 2024-02-29 13:05:09, a leap day.
     const std::int64_t date = 1709211909;
     EXPECT_EQ(FormatDate("%yyyy-%mm-%dd %hh:%ii:%ss", date), "2024-02-29 13:05:09");
@@ -74,7 +78,8 @@ TEST(Clock, FormatDateFillsEveryToken) {
     EXPECT_EQ(FormatDate("d%hhh%iim%sss", 86399), "d23h59m59s");
 }
 
-TEST(Clock, LocalDateIsTheLocalWallClock) {
+TEST(Clock, LocalDateIsTheLocalWallClock)
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);

@@ -11,21 +11,26 @@ namespace {
 const std::string R = "\xEF\xBF\xBD"; // U+FFFD
 }
 
-TEST(Utf8, RepairReplacesEachMaximalInvalidSubpart) {
+TEST(Utf8, RepairReplacesEachMaximalInvalidSubpart)
+{
     struct Case {
         std::string in, out;
     };
     const Case cases[] = {
         {"plain ascii", "plain ascii"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"a\x80" "b", "a" + R + "b"},              // lone continuation byte
-        {"\xC0\xAF", R + R},                       // overlong lead: each byte alone
-        {"\xE0\x80\x80", R + R + R},               // overlong three-byte form
-        {"\xED\xA0\x80", R + R + R},               // surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},       // above U+10FFFF
+        {"a\x80"
+         "b",
+         "a" + R + "b"},                     // lone continuation byte
+        {"\xC0\xAF", R + R},                 // overlong lead: each byte alone
+        {"\xE0\x80\x80", R + R + R},         // overlong three-byte form
+        {"\xED\xA0\x80", R + R + R},         // surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R}, // above U+10FFFF
         {"\xF5\x80", R + R},
-        {"\xE2\x82" "x", R + "x"},                 // truncated sequence is one subpart
-        {"\xF0\x9F\x98", R},                       // truncated at the end
+        {"\xE2\x82"
+         "x",
+         R + "x"},           // truncated sequence is one subpart
+        {"\xF0\x9F\x98", R}, // truncated at the end
         {"\xF0\x9F\x98\xF0\x9F\x98\x80", R + "\xF0\x9F\x98\x80"},
         {"\xE2\x82\xC3\xA9", R + "\xC3\xA9"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -38,8 +43,13 @@ TEST(Utf8, RepairReplacesEachMaximalInvalidSubpart) {
     }
 }
 
-TEST(Utf8, StreamDecoderCompletesSequencesAcrossChunks) {
-    const std::string text = "a\xC3\xA9" "b\xE2\x82\xAC" "c\xF0\x9F\x98\x80" "d";
+TEST(Utf8, StreamDecoderCompletesSequencesAcrossChunks)
+{
+    const std::string text =
+        "a\xC3\xA9"
+        "b\xE2\x82\xAC"
+        "c\xF0\x9F\x98\x80"
+        "d";
     // Every way of cutting the text into two chunks gives the text back unchanged.
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         Utf8StreamDecoder d;
@@ -63,7 +73,8 @@ TEST(Utf8, StreamDecoderCompletesSequencesAcrossChunks) {
     EXPECT_EQ(e.Feed("\n"), R + "\n");
 }
 
-TEST(Utf8, CountingAndCuttingNeverSplitASequence) {
+TEST(Utf8, CountingAndCuttingNeverSplitASequence)
+{
     const std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"; // a é € 😀 z
     EXPECT_EQ(CharCount(s), 5u);
     EXPECT_EQ(CharCount(""), 0u);
@@ -81,7 +92,8 @@ TEST(Utf8, CountingAndCuttingNeverSplitASequence) {
     EXPECT_EQ(ByteOffsetOfChar(s, 50), s.size());
 }
 
-TEST(Utf8, AppendEncodesEveryRange) {
+TEST(Utf8, AppendEncodesEveryRange)
+{
     std::string out;
     for (char32_t cp : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'})
         AppendUtf8(out, cp);
@@ -92,15 +104,20 @@ TEST(Utf8, AppendEncodesEveryRange) {
     EXPECT_EQ(bad, R + R);
 }
 
-TEST(Utf8, TrimRemovesOnlyBlanks) {
+TEST(Utf8, TrimRemovesOnlyBlanks)
+{
     EXPECT_EQ(TrimSpaces("  key = value  "), "key = value");
     EXPECT_EQ(TrimSpaces("\t x \t"), "\t x \t");
     EXPECT_EQ(TrimSpaces("    "), "");
     EXPECT_EQ(TrimSpaces(""), "");
-    EXPECT_EQ(TrimSpaces("\xC2\xA0" "x "), "\xC2\xA0" "x"); // no-break space stays
+    EXPECT_EQ(TrimSpaces("\xC2\xA0"
+                         "x "),
+              "\xC2\xA0"
+              "x"); // no-break space stays
 }
 
-TEST(Utf8, CaseInsensitiveHelpersFoldAsciiOnly) {
+TEST(Utf8, CaseInsensitiveHelpersFoldAsciiOnly)
+{
     EXPECT_EQ(AsciiLower("AbC\xC3\x89"), "abc\xC3\x89");
     EXPECT_EQ(AsciiUpper("aBc\xC3\xA9"), "ABC\xC3\xA9");
     EXPECT_TRUE(EqualsNoCase("HTTP://", "http://"));
@@ -113,7 +130,8 @@ TEST(Utf8, CaseInsensitiveHelpersFoldAsciiOnly) {
     EXPECT_EQ(FindNoCase("abc", "c", 9), std::string_view::npos);
 }
 
-TEST(Utf8, ReplaceNoCaseInsertsAsWrittenAndScansOn) {
+TEST(Utf8, ReplaceNoCaseInsertsAsWrittenAndScansOn)
+{
     EXPECT_EQ(ReplaceNoCase("<P>one</p><p>", "<p>", "<p>"), "<p>one</p><p>");
     EXPECT_EQ(ReplaceNoCase("<A href", "<a ", "<z "), "<z href");
     EXPECT_EQ(ReplaceNoCase("aAaA", "aa", "a"), "aa"); // the inserted text is not searched again
@@ -125,7 +143,8 @@ TEST(Utf8, ReplaceNoCaseInsertsAsWrittenAndScansOn) {
     EXPECT_EQ(ReplaceAllExact("abc", "", "x"), "abc");
 }
 
-TEST(Utf8, IntegerValueOfText) {
+TEST(Utf8, IntegerValueOfText)
+{
     struct Case {
         const char* text;
         std::int64_t value;

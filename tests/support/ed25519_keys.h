@@ -19,6 +19,6 @@ std::string SignEd25519(std::string_view data, const std::string& privateKeyFile
 // target name, a LF, the version stamp it is published under (empty for the downloader fetched
 // before a crawl), a LF, and then the file's bytes.
 std::string SignForPlace(std::string_view bytes, std::string_view role, std::string_view name, std::string_view stamp,
-    const std::string& privateKeyFile);
+                         const std::string& privateKeyFile);
 
 } // namespace testsupport

@@ -23,7 +23,6 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-
 std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -40,7 +39,8 @@ std::map<std::string, std::string> FolderContents(const std::string& folder)
             contents[name] = "folder";
         } else if (fs::is_regular_file(status)) {
             const std::string bytes = ReadWholeFile(path.string());
-            contents[name] = std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+            contents[name] =
+                std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
         } else {
             contents[name] = "other";
         }

@@ -11,7 +11,7 @@ namespace testsupport {
 enum class HostileFile { Fifo, ZeroDeviceLink, Huge };
 
 inline constexpr std::array<HostileFile, 3> AllHostileFiles = {HostileFile::Fifo, HostileFile::ZeroDeviceLink,
-                                                              HostileFile::Huge};
+                                                               HostileFile::Huge};
 
 const char* HostileFileName(HostileFile kind);
 

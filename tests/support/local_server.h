@@ -16,9 +16,9 @@
 namespace testsupport {
 
 struct LocalServerOptions {
-    bool blog = false;    // serve the generated test blog at "/"
-    int posts = 0;        // number of blog posts; 0: the script's default (300)
-    int seed = 0;         // seed of the blog's text; 0: the script's default
+    bool blog = false;      // serve the generated test blog at "/"
+    int posts = 0;          // number of blog posts; 0: the script's default (300)
+    int seed = 0;           // seed of the blog's text; 0: the script's default
     std::string filesDir{}; // serve the files below this folder (the maker's site); empty: none
     bool tls = false;       // HTTPS with a self-signed certificate that no client trusts
     std::string reason{};   // reason phrase of /raw/reason/'s status line; empty: "OK"

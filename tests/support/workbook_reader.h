@@ -16,7 +16,7 @@ struct WorkbookCell {
 
 // The first sheet's contents; rows and columns counted from 0.
 struct WorkbookView {
-    bool read = false;   // false: not a workbook the reader could open (see error)
+    bool read = false; // false: not a workbook the reader could open (see error)
     std::string error;
     std::vector<std::string> sheets;
     std::map<std::pair<int, int>, WorkbookCell> cells; // (row, column)

@@ -38,8 +38,8 @@ XvfbDisplay::XvfbDisplay()
         // -displayfd 1: the server writes its number to its standard output once it is ready.
         // -noreset: by default the server resets whenever its last client leaves, and a program
         // connecting meanwhile is refused; the tests' short look-ups leave it often.
-        if (!server_->Start({.argv = {"/usr/bin/Xvfb", ":" + number, "-displayfd", "1", "-screen", "0",
-                                      "640x480x24", "-nolisten", "tcp", "-noreset"}})) {
+        if (!server_->Start({.argv = {"/usr/bin/Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "640x480x24",
+                                      "-nolisten", "tcp", "-noreset"}})) {
             server_.reset();
             return;
         }

@@ -16,11 +16,12 @@ namespace {
 using namespace tools;
 using tools_test::ToolsTest;
 
-constexpr const char* kListText = "VERSION#2026010112001#New.bin#https://h/b/#\r\nx#x#extra.dll#https://h/b/#\r\n"
-                                  "x#x#readme.txt#https://h/b/#docs\r\n\r\nlast line without break";
+constexpr const char* kListText =
+    "VERSION#2026010112001#New.bin#https://h/b/#\r\nx#x#extra.dll#https://h/b/#\r\n"
+    "x#x#readme.txt#https://h/b/#docs\r\n\r\nlast line without break";
 
 using Runner = std::string (*)(const std::string&, const std::string&, std::int8_t, std::int64_t, const std::string&,
-    const std::string&, std::int64_t, std::int64_t);
+                               const std::string&, std::int64_t, std::int64_t);
 
 class DownloadToolsTest : public ToolsTest {
 protected:
@@ -57,16 +58,13 @@ TEST_F(DownloadToolsTest, FirstToolOfMoreThanHundredBytesIsChosen)
         std::size_t wget, xh, aria2;
         const char* tool;
     } cases[] = {
-        {101, 101, 101, "wget"},
-        {100, 101, 101, "xh"},
-        {100, 100, 101, "aria2"},
-        {0, 0, 101, "aria2"},
-        {100, 100, 100, ""},
-        {0, 0, 0, ""},
+        {101, 101, 101, "wget"}, {100, 101, 101, "xh"}, {100, 100, 101, "aria2"},
+        {0, 0, 101, "aria2"},    {100, 100, 100, ""},   {0, 0, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
-        const std::pair<const char*, std::size_t> files[] = {{"wget.dat", c.wget}, {"xh.dat", c.xh}, {"aria2.dat", c.aria2}};
+        const std::pair<const char*, std::size_t> files[] = {
+            {"wget.dat", c.wget}, {"xh.dat", c.xh}, {"aria2.dat", c.aria2}};
         for (const auto& [name, bytes] : files) {
             std::filesystem::remove(PathOf(name));
             if (bytes > 0)
@@ -90,8 +88,9 @@ TEST_F(DownloadToolsTest, WithoutAToolTheAnswerNoGivesNothing)
     EXPECT_TRUE(browsed_.empty());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].title, "WGET NO ENCONTRADO");
-    EXPECT_EQ(boxes_[0].text, "NO SE HA ENCONTRADO archivo WGET.dat\r\n\r\nDownload from quorvane.invalid?\r\n\r\n"
-                              "(Download and copy it to the main executable folder)");
+    EXPECT_EQ(boxes_[0].text,
+              "NO SE HA ENCONTRADO archivo WGET.dat\r\n\r\nDownload from quorvane.invalid?\r\n\r\n"
+              "(Download and copy it to the main executable folder)");
     EXPECT_EQ(boxes_[0].flags, platform::MessageYesNo | platform::MessageIconWarning);
 }
 
@@ -104,12 +103,13 @@ TEST_F(DownloadToolsTest, WithoutAToolTheAnswerYesOpensTheAddressAndEnds)
         return platform::MessageResultYes;
     });
     platform::SetBrowserOpener([](const std::string& url) { std::fprintf(stderr, "browser [%s]\n", url.c_str()); });
-    const std::string expected = "box \\[WGET NO ENCONTRADO\\].*browser \\[https://quorvane.invalid/.soft/varios/wget.dat\\]"
-                                 ".*box \\[Closing Program\\] \\[This software will now close. Reopen it when WGET.dat is in "
-                                 "the main executable folder.\r\n\\("
-        + core::ProgramDir + "\\)\\] 64";
+    const std::string expected =
+        "box \\[WGET NO ENCONTRADO\\].*browser \\[https://quorvane.invalid/.soft/varios/wget.dat\\]"
+        ".*box \\[Closing Program\\] \\[This software will now close. Reopen it when WGET.dat is in "
+        "the main executable folder.\r\n\\(" +
+        core::ProgramDir + "\\)\\] 64";
     EXPECT_EXIT(DownloadWithTool(SiteUrl("/list.txt"), PathOf("out.txt"), 1, 0, "", ""), testing::ExitedWithCode(0),
-        expected);
+                expected);
     EXPECT_FALSE(Exists("out.txt"));
     EXPECT_FALSE(Exists("Quorvane.cfg")); // the settings are not saved
 }
@@ -234,9 +234,11 @@ TEST_F(DownloadToolsTest, XhNeedsASizeAndExactlyThatManyBytes)
     // xh.dat announces 2000 bytes and then sends as many as the test says.
     const auto xhSending = [this](int bytes) {
         std::filesystem::remove(PathOf("xh.dat"));
-        WriteScriptTool("xh.dat",
+        WriteScriptTool(
+            "xh.dat",
             "if [ \"$1\" = --headers ]; then printf 'HTTP/1.1 200 OK\\r\\nContent-Length: 2000\\r\\n\\r\\n'; "
-            "else head -c " + std::to_string(bytes) + " /dev/zero; fi\n");
+            "else head -c " +
+                std::to_string(bytes) + " /dev/zero; fi\n");
     };
     const struct {
         int sent;
@@ -316,8 +318,9 @@ TEST_F(DownloadToolsTest, AToolStopsAtTheSizeLimit)
     // xh announcing less than it sends, without end: the runner writes the file itself and
     // stops at the limit.
     std::filesystem::remove(PathOf("xh.dat"));
-    WriteScriptTool("xh.dat", "if [ \"$1\" = --headers ]; then printf 'HTTP/1.1 200 OK\\r\\nContent-Length: 1000\\r\\n\\r\\n'; "
-                              "else exec cat /dev/zero; fi\n");
+    WriteScriptTool("xh.dat",
+                    "if [ \"$1\" = --headers ]; then printf 'HTTP/1.1 200 OK\\r\\nContent-Length: 1000\\r\\n\\r\\n'; "
+                    "else exec cat /dev/zero; fi\n");
     EXPECT_EQ(DownloadWithXh("http://127.0.0.1:1/file", PathOf("file.bin"), 0, 0, "", "", 0, limit), "");
     EXPECT_LE(std::filesystem::file_size(PathOf("file.bin")), static_cast<std::uintmax_t>(limit));
 }

@@ -96,7 +96,7 @@ protected:
     std::vector<std::string> FourFileLines() const
     {
         return {Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "extra.dll"),
-            Line("x#x", "readme.txt", "\\docs\\"), Line("x#x", "wget.dat")};
+                Line("x#x", "readme.txt", "\\docs\\"), Line("x#x", "wget.dat")};
     }
 };
 
@@ -105,7 +105,8 @@ TEST_F(OnlineUpdateTest, ListIsFetchedThroughAPrivateFolderAndNormalised)
     testsupport::TempDir temp;
     const std::string savedTmp = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", temp.Path().c_str(), 1);
-    PutSiteFile("/.soft/.quorvane/lastversion.dat", "VERSION#2026010112001#a.bin#https://h/\n\nx#x#b.bin#https://h/\n\n", false);
+    PutSiteFile("/.soft/.quorvane/lastversion.dat",
+                "VERSION#2026010112001#a.bin#https://h/\n\nx#x#b.bin#https://h/\n\n", false);
     const std::string list = DownloadText(SiteUrl("/.soft/.quorvane/lastversion.dat"));
     EXPECT_EQ(list, "VERSION#2026010112001#a.bin#https://h/\rx#x#b.bin#https://h/");
     EXPECT_EQ(DownloadText(SiteUrl("/.soft/.quorvane/missing.dat")), "");
@@ -157,8 +158,8 @@ TEST_F(OnlineUpdateTest, AFileThatFailsChangesNothingInTheProgramFolder)
     const std::string wget = ReadFile("wget.dat");
     const std::string versionLine = std::string("VERSION#") + kStamp;
     const auto withGuide = [&](const std::string& guideLine) {
-        return std::vector<std::string>{Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"), Line("x#x", "wget.dat"),
-            guideLine};
+        return std::vector<std::string>{Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"),
+                                        Line("x#x", "wget.dat"), guideLine};
     };
     const std::string guide = "how to use the later build\n";
     const struct {
@@ -168,40 +169,43 @@ TEST_F(OnlineUpdateTest, AFileThatFailsChangesNothingInTheProgramFolder)
         const char* fetched; // files requested, in order
     } cases[] = {
         {"file k altered after signing",
-            [&] {
-                PutSiteFile("/files/guide.txt", guide);
-                testsupport::WriteWholeFile(site_.Path() + "/files/guide.txt", "altered on the way\n");
-            },
-            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+         [&] {
+             PutSiteFile("/files/guide.txt", guide);
+             testsupport::WriteWholeFile(site_.Path() + "/files/guide.txt", "altered on the way\n");
+         },
+         withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
         {"file k unsigned", [&] { PutSiteFile("/files/guide.txt", guide, false); }, withGuide(Line("x#x", "guide.txt")),
-            "quorvane.new extra.dll wget.dat guide.txt "},
-        {"file k missing on the site", [] {}, withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+         "quorvane.new extra.dll wget.dat guide.txt "},
+        {"file k missing on the site", [] {}, withGuide(Line("x#x", "guide.txt")),
+         "quorvane.new extra.dll wget.dat guide.txt "},
         {"file k empty", [&] { PutSiteFile("/files/guide.txt", ""); }, withGuide(Line("x#x", "guide.txt")),
-            "quorvane.new extra.dll wget.dat guide.txt "},
+         "quorvane.new extra.dll wget.dat guide.txt "},
         {"file k signed for another name",
-            [&] {
-                PutSiteFile("/files/guide.txt", guide, false);
-                PutSignatureFor("/files/guide.txt", guide, "file", "other.txt", kStamp);
-            },
-            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+         [&] {
+             PutSiteFile("/files/guide.txt", guide, false);
+             PutSignatureFor("/files/guide.txt", guide, "file", "other.txt", kStamp);
+         },
+         withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
         {"file k signed for an older version",
-            [&] {
-                PutSiteFile("/files/guide.txt", guide, false);
-                PutSignatureFor("/files/guide.txt", guide, "file", "guide.txt", "2025112017360");
-            },
-            withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
+         [&] {
+             PutSiteFile("/files/guide.txt", guide, false);
+             PutSignatureFor("/files/guide.txt", guide, "file", "guide.txt", "2025112017360");
+         },
+         withGuide(Line("x#x", "guide.txt")), "quorvane.new extra.dll wget.dat guide.txt "},
         {"the signed downloader served as the new executable",
-            [&] {
-                PutSiteFile("/files/quorvane.new", wget, false);
-                PutSignatureFor("/files/quorvane.new", wget, "file", "wget.dat", "");
-            },
-            withGuide(Line("x#x", "guide.txt")), "quorvane.new "},
+         [&] {
+             PutSiteFile("/files/quorvane.new", wget, false);
+             PutSignatureFor("/files/quorvane.new", wget, "file", "wget.dat", "");
+         },
+         withGuide(Line("x#x", "guide.txt")), "quorvane.new "},
         {"the key file listed with a bad signature",
-            [&] { PutSiteFile("/files/quorvane-update.pub", "a key of someone else", false); },
-            {Line(versionLine, "quorvane.new"), Line("x#x", "quorvane-update.pub")}, "quorvane.new quorvane-update.pub "},
-        {"the downloader listed with a bad signature", [&] { PutSiteFile("/files/wget.dat", "other code", false); },
-            {Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"), Line("x#x", "wget.dat")},
-            "quorvane.new extra.dll wget.dat "},
+         [&] { PutSiteFile("/files/quorvane-update.pub", "a key of someone else", false); },
+         {Line(versionLine, "quorvane.new"), Line("x#x", "quorvane-update.pub")},
+         "quorvane.new quorvane-update.pub "},
+        {"the downloader listed with a bad signature",
+         [&] { PutSiteFile("/files/wget.dat", "other code", false); },
+         {Line(versionLine, "quorvane.new"), Line("x#x", "extra.dll"), Line("x#x", "wget.dat")},
+         "quorvane.new extra.dll wget.dat "},
         {"sub-folder that does not exist", [] {}, withGuide(Line("x#x", "guide.txt", "nowhere")), ""},
         {"name leaving the folder", [] {}, withGuide(Line("x#x", "../guide.txt")), ""},
         {"sub-folder leaving the program folder", [] {}, withGuide(Line("x#x", "guide.txt", "docs\\..\\..")), ""},
@@ -244,7 +248,7 @@ TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
     const auto putSignedByOther = [&](const std::string& name, const std::string& bytes) {
         testsupport::WriteWholeFile(site_.Path() + "/files/" + name, bytes);
         testsupport::WriteWholeFile(site_.Path() + "/files/" + name + ".sig",
-            testsupport::SignForPlace(bytes, "file", name, kStamp, other.File("other.pem")));
+                                    testsupport::SignForPlace(bytes, "file", name, kStamp, other.File("other.pem")));
     };
     putSignedByOther("quorvane-update.pub", testsupport::ReadWholeFile(other.File("other.pub")));
     putSignedByOther("libxl.so", "other code");
@@ -253,8 +257,8 @@ TEST_F(OnlineUpdateTest, AListedKeyCannotVouchForTheFilesAfterIt)
     UpdateStaging staging(core::ProgramDir);
     UpdateJournal journal;
     EXPECT_FALSE(Fetch({Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "quorvane-update.pub"),
-                           Line("x#x", "libxl.so")},
-        staging, journal));
+                        Line("x#x", "libxl.so")},
+                       staging, journal));
     EXPECT_EQ(TargetsFetched(), "quorvane.new quorvane-update.pub ");
     EXPECT_EQ(ProgramFolder(), before);
     ASSERT_EQ(boxes_.size(), 1u);
@@ -270,7 +274,7 @@ TEST_F(OnlineUpdateTest, ASignatureHoldsOnlyForTheRoleItWasMadeFor)
     const std::string versionLine = std::string("VERSION#") + kStamp;
     const struct {
         const char* what;
-        const char* first;  // line 1's file
+        const char* first; // line 1's file
         const char* firstRole;
         const char* secondRole; // of the guide on line 2
         bool fetched;
@@ -330,8 +334,8 @@ TEST_F(OnlineUpdateTest, AFileLargerThanItsCheckTakesIsNeverWritten)
             UpdateStaging staging(core::ProgramDir);
             UpdateJournal journal;
             EXPECT_FALSE(Fetch({Line(std::string("VERSION#") + kStamp, "quorvane.new"),
-                                   "x#x#" + c.name + "#" + c.base + "#", Line("x#x", "wget.dat")},
-                staging, journal));
+                                "x#x#" + c.name + "#" + c.base + "#", Line("x#x", "wget.dat")},
+                               staging, journal));
             if (fs::exists(staging.StagedPath(2))) {
                 EXPECT_LE(fs::file_size(staging.StagedPath(2)), static_cast<std::uintmax_t>(platform::SignedFileLimit));
             }
@@ -356,8 +360,8 @@ TEST_F(OnlineUpdateTest, ALinkOrPipeAtTheTargetIsReplacedNotFollowed)
     PutNewProgram("/files/quorvane.new", "the new executable");
     PutSiteFile("/files/linked.txt", "linked");
     PutSiteFile("/files/piped.txt", "piped");
-    const std::vector<std::string> lines = {
-        Line(std::string("VERSION#") + kStamp, "quorvane.new"), Line("x#x", "linked.txt"), Line("x#x", "piped.txt")};
+    const std::vector<std::string> lines = {Line(std::string("VERSION#") + kStamp, "quorvane.new"),
+                                            Line("x#x", "linked.txt"), Line("x#x", "piped.txt")};
     for (const bool completes : {false, true}) {
         SCOPED_TRACE(completes ? "installed" : "put back");
         const auto before = ProgramFolder();
@@ -444,7 +448,8 @@ TEST_F(OnlineUpdateTest, TheRunningExecutableComesBackWhenTheUpdateDoesNotComple
         } else {
             EXPECT_FALSE(InstallUpdate(staging, journal, moves));
             ASSERT_EQ(boxes_.size(), 1u);
-            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+            EXPECT_EQ(boxes_[0].text,
+                      "The update could not be installed. The program folder is as it was before the update.");
         }
         if (c.failingTriesBack >= moves.tries) {
             EXPECT_EQ(triesBack, moves.tries);
@@ -499,7 +504,8 @@ TEST_F(OnlineUpdateTest, AnEmptyLeftoverUnderTheAsideNameDoesNotBlockTheUpdate)
         } else {
             EXPECT_EQ(ProgramFolder(), before);
             ASSERT_EQ(boxes_.size(), 1u);
-            EXPECT_EQ(boxes_[0].text, "The update could not be installed. The program folder is as it was before the update.");
+            EXPECT_EQ(boxes_[0].text,
+                      "The update could not be installed. The program folder is as it was before the update.");
         }
         EXPECT_EQ(StagingFolders(), 0u);
         fs::remove(PathOf("deleteme.now"));
@@ -541,53 +547,57 @@ TEST_F(OnlineUpdateTest, AnUpdateKilledAtAnyStepIsUndoneAtTheNextStart)
         moves.link = step(moves.link);
         return moves;
     };
-    const auto isAProgram = [&] { return ReadFile("quorvane") == "old build" || ReadFile("quorvane") == "the new executable"; };
+    const auto isAProgram = [&] {
+        return ReadFile("quorvane") == "old build" || ReadFile("quorvane") == "the new executable";
+    };
     // Seven steps: the library's old and new, the guide, the downloader's old and new, the
     // executable's second name and the new one over its name; eight with an empty leftover
     // "deleteme.now", kept first. Killed before step k (k = all: before the end).
     for (const bool hardLinks : {true, false})
-    for (const bool leftover : {false, true})
-    for (int k = 0; k <= (leftover ? 8 : 7); ++k) {
-        SCOPED_TRACE(std::to_string(k) + (leftover ? " steps, with a leftover" : " steps")
-            + (hardLinks ? "" : ", without hard links"));
-        fs::remove_all(dir_ / "docs");
-        MakeFolder("docs");
-        fs::remove(PathOf("deleteme.now"));
-        if (leftover)
-            WriteFile("deleteme.now", "");
-        WriteFile("quorvane", "old build");
-        WriteFile("extra.dll", "the old library");
-        fs::remove(PathOf("wget.dat"));
-        CopyWget();
-        const auto before = ProgramFolder();
-        FileMoves moves = RealFileMoves();
-        moves.wait = nullptr;
-        if (!hardLinks)
-            moves.link = [](const std::string& from, const std::string& to) { return platform::CopyFileNoReplace(from, to); };
-        EXPECT_EXIT(
-            {
-                UpdateStaging staging(core::ProgramDir);
-                for (int line = 1; line <= 4; ++line)
-                    fs::copy_file(fetched.File(std::to_string(line)), staging.StagedPath(line));
-                UpdateJournal journal = fetchedJournal;
-                InstallUpdate(staging, journal, killedAt(moves, k));
-                std::_Exit(0);
-            },
-            testing::ExitedWithCode(0), "");
-        EXPECT_TRUE(isAProgram());
-        EXPECT_EQ(StagingFolders(), 1u);
-        for (int start = 0; start < 20 && StagingFolders() > 0; ++start) {
-            EXPECT_EXIT(
-                {
-                    RecoverAbandonedUpdates(core::ProgramDir, killedAt(moves, 1));
-                    std::_Exit(0);
-                },
-                testing::ExitedWithCode(0), "");
-            EXPECT_TRUE(isAProgram());
-        }
-        EXPECT_EQ(StagingFolders(), 0u);
-        EXPECT_EQ(ProgramFolder(), before);
-    }
+        for (const bool leftover : {false, true})
+            for (int k = 0; k <= (leftover ? 8 : 7); ++k) {
+                SCOPED_TRACE(std::to_string(k) + (leftover ? " steps, with a leftover" : " steps") +
+                             (hardLinks ? "" : ", without hard links"));
+                fs::remove_all(dir_ / "docs");
+                MakeFolder("docs");
+                fs::remove(PathOf("deleteme.now"));
+                if (leftover)
+                    WriteFile("deleteme.now", "");
+                WriteFile("quorvane", "old build");
+                WriteFile("extra.dll", "the old library");
+                fs::remove(PathOf("wget.dat"));
+                CopyWget();
+                const auto before = ProgramFolder();
+                FileMoves moves = RealFileMoves();
+                moves.wait = nullptr;
+                if (!hardLinks)
+                    moves.link = [](const std::string& from, const std::string& to) {
+                        return platform::CopyFileNoReplace(from, to);
+                    };
+                EXPECT_EXIT(
+                    {
+                        UpdateStaging staging(core::ProgramDir);
+                        for (int line = 1; line <= 4; ++line)
+                            fs::copy_file(fetched.File(std::to_string(line)), staging.StagedPath(line));
+                        UpdateJournal journal = fetchedJournal;
+                        InstallUpdate(staging, journal, killedAt(moves, k));
+                        std::_Exit(0);
+                    },
+                    testing::ExitedWithCode(0), "");
+                EXPECT_TRUE(isAProgram());
+                EXPECT_EQ(StagingFolders(), 1u);
+                for (int start = 0; start < 20 && StagingFolders() > 0; ++start) {
+                    EXPECT_EXIT(
+                        {
+                            RecoverAbandonedUpdates(core::ProgramDir, killedAt(moves, 1));
+                            std::_Exit(0);
+                        },
+                        testing::ExitedWithCode(0), "");
+                    EXPECT_TRUE(isAProgram());
+                }
+                EXPECT_EQ(StagingFolders(), 0u);
+                EXPECT_EQ(ProgramFolder(), before);
+            }
 }
 
 // The next start undoes an update by its journal alone: a journal it could not read back is

@@ -109,7 +109,9 @@ TEST(RemoteSizeTest, FirstContentLengthOfAllResponses)
         {"HTTP/1.1 200 OK\r\nContent-Length: x12\r\n\r\n", 0},
         {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", -1},
         // A redirect's own length comes before its target's.
-        {"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 6\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", 6},
+        {"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 6\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
+         "5000\r\n\r\n",
+         6},
         {"HTTP/1.1 200 OK\r\nContent-Length: 12", -1}, // no CR LF after it
         {"", -1},
     };

@@ -62,10 +62,10 @@ protected:
         PutSignatureFor(path, bytes, "program", path.substr(path.rfind('/') + 1), signingStamp_);
     }
     void PutSignatureFor(const std::string& path, const std::string& bytes, const std::string& role,
-        const std::string& name, const std::string& stamp) const
+                         const std::string& name, const std::string& stamp) const
     {
         testsupport::WriteWholeFile(site_.Path() + path + ".sig",
-            testsupport::SignForPlace(bytes, role, name, stamp, keys_.File("maker.pem")));
+                                    testsupport::SignForPlace(bytes, role, name, stamp, keys_.File("maker.pem")));
     }
     std::string SiteUrl(const std::string& path) const { return server_->Url(path); }
 
@@ -87,8 +87,11 @@ protected:
     // A shell script as a tool (more than 100 bytes, so that it counts as present).
     void WriteScriptTool(const std::string& name, const std::string& body) const
     {
-        WriteFile(name, "#!/bin/sh\n# a stand-in tool for one test, padded to count as present .........................\n" + body);
-        std::filesystem::permissions(dir_ / name, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+        WriteFile(name,
+                  "#!/bin/sh\n# a stand-in tool for one test, padded to count as present .........................\n" +
+                      body);
+        std::filesystem::permissions(dir_ / name, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
     }
 
     struct Box {

@@ -11,12 +11,17 @@ using namespace tools;
 
 TEST(UpdateListTest, LineBreaksAndEmptyLinesGiveTheSameFiles)
 {
-    const std::string expected = "VERSION#2026010112001#New.bin#https://h/b/#\rx#x#extra.dll#https://h/b/#\rx#x#readme.txt#https://h/b/#docs";
+    const std::string expected =
+        "VERSION#2026010112001#New.bin#https://h/b/#\rx#x#extra.dll#https://h/b/#\rx#x#readme.txt#https://h/b/#docs";
     const char* variants[] = {
-        "VERSION#2026010112001#New.bin#https://h/b/#\r\nx#x#extra.dll#https://h/b/#\r\nx#x#readme.txt#https://h/b/#docs",
+        "VERSION#2026010112001#New.bin#https://h/b/#\r\nx#x#extra.dll#https://h/b/#\r\nx#x#readme.txt#https://h/b/"
+        "#docs",
         "VERSION#2026010112001#New.bin#https://h/b/#\nx#x#extra.dll#https://h/b/#\nx#x#readme.txt#https://h/b/#docs",
-        "VERSION#2026010112001#New.bin#https://h/b/#\n\n\nx#x#extra.dll#https://h/b/#\r\n\r\nx#x#readme.txt#https://h/b/#docs\n\n\r\n",
-        "  VERSION#2026010112001#New.bin#https://h/b/#\rx#x#extra.dll#https://h/b/#\r\rx#x#readme.txt#https://h/b/#docs\r\r",
+        "VERSION#2026010112001#New.bin#https://h/b/#\n\n\nx#x#extra.dll#https://h/b/#\r\n\r\nx#x#readme.txt#https://h/"
+        "b/#docs\n\n\r\n",
+        "  "
+        "VERSION#2026010112001#New.bin#https://h/b/#\rx#x#extra.dll#https://h/b/#\r\rx#x#readme.txt#https://h/b/"
+        "#docs\r\r",
     };
     for (const char* text : variants) {
         SCOPED_TRACE(text);
@@ -37,8 +42,8 @@ TEST(UpdateListTest, PublishedStampAndWhetherItIsNewer)
         const char* stamp;
         bool newer;
     } cases[] = {
-        {"VERSION#2025112017361#a#b", "2025112017361", false}, // this build
-        {"VERSION#2025112017362#a#b", "2025112017362", true},  // one later
+        {"VERSION#2025112017361#a#b", "2025112017361", false},    // this build
+        {"VERSION#2025112017362#a#b", "2025112017362", true},     // one later
         {"VERSION# 20251120173610 #a#b", "20251120173610", true}, // fourteen digits: a number, not a text
         {"VERSION#2025112017360#a#b", "2025112017360", false},
         {"version#2099999999999#a#b", "2025112017361", false}, // the word is exact
@@ -49,7 +54,7 @@ TEST(UpdateListTest, PublishedStampAndWhetherItIsNewer)
         // Decimal digits only: neither "$" (hexadecimal) nor "%" (binary) reads as a number.
         {"VERSION#$FFFFFFFFFFFFFFF#a#b", "$FFFFFFFFFFFFFFF", false},
         {"VERSION#%11111111111111111111111111111111111111111111111111#a#b",
-            "%11111111111111111111111111111111111111111111111111", false},
+         "%11111111111111111111111111111111111111111111111111", false},
         {"VERSION#+2025112017362#a#b", "+2025112017362", true},
         {"VERSION#-2025112017362#a#b", "-2025112017362", false},
         {"VERSION#\t2025112017362x#a#b", "\t2025112017362x", true}, // digits up to the first other character

@@ -121,66 +121,68 @@ TEST_F(ProvisioningTest, FailuresLeaveNoDownloader)
         // The site's error page would be saved as the downloader.
         {"not on the site", [] {}, "wget.dat downloaded: 82 kb"},
         {"transfer cut off", [&] { PutSiteFile(std::string(kWgetPath) + ".redirect", "/raw/drop/3000", false); },
-            "wget.dat download Error"},
+         "wget.dat download Error"},
         // Stopped at the size the check takes, so nothing larger is ever written.
         {"larger than its check takes",
-            [&] {
-                PutSiteFile(std::string(kWgetPath) + ".redirect",
-                    "/raw/bytes/" + std::to_string(platform::SignedFileLimit + 1), false);
-            },
-            "wget.dat download Error"},
+         [&] {
+             PutSiteFile(std::string(kWgetPath) + ".redirect",
+                         "/raw/bytes/" + std::to_string(platform::SignedFileLimit + 1), false);
+         },
+         "wget.dat download Error"},
         {"unsigned", [&] { PutSiteFile(kWgetPath, wget, false); }, "wget.dat downloaded: 5000 kb"},
         {"signed by someone else",
-            [&] {
-                PutSiteFile(kWgetPath, wget, false);
-                ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys_.File("other.pem"), keys_.File("other.pub")));
-                testsupport::WriteWholeFile(site_.Path() + kWgetPath + ".sig",
-                    testsupport::SignForPlace(wget, "file", "wget.dat", "", keys_.File("other.pem")));
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget, false);
+             ASSERT_TRUE(testsupport::WriteEd25519KeyPair(keys_.File("other.pem"), keys_.File("other.pub")));
+             testsupport::WriteWholeFile(
+                 site_.Path() + kWgetPath + ".sig",
+                 testsupport::SignForPlace(wget, "file", "wget.dat", "", keys_.File("other.pem")));
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"signed for another name",
-            [&] {
-                PutSiteFile(kWgetPath, wget, false);
-                PutSignatureFor(kWgetPath, wget, "file", "quorvane.new", "");
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget, false);
+             PutSignatureFor(kWgetPath, wget, "file", "quorvane.new", "");
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"signed as the new program of an update",
-            [&] {
-                PutSiteFile(kWgetPath, wget, false);
-                PutSignatureFor(kWgetPath, wget, "program", "wget.dat", "");
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget, false);
+             PutSignatureFor(kWgetPath, wget, "program", "wget.dat", "");
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"signed as a file of an update",
-            [&] {
-                PutSiteFile(kWgetPath, wget, false);
-                PutSignatureFor(kWgetPath, wget, "file", "wget.dat", "2026010112001");
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget, false);
+             PutSignatureFor(kWgetPath, wget, "file", "wget.dat", "2026010112001");
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"signed as the bytes alone",
-            [&] {
-                PutSiteFile(kWgetPath, wget, false);
-                testsupport::WriteWholeFile(site_.Path() + kWgetPath + ".sig", testsupport::SignEd25519(wget, keys_.File("maker.pem")));
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget, false);
+             testsupport::WriteWholeFile(site_.Path() + kWgetPath + ".sig",
+                                         testsupport::SignEd25519(wget, keys_.File("maker.pem")));
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"altered after signing",
-            [&] {
-                PutSiteFile(kWgetPath, wget);
-                testsupport::WriteWholeFile(site_.Path() + kWgetPath, wget + "!");
-            },
-            "wget.dat downloaded: 5001 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget);
+             testsupport::WriteWholeFile(site_.Path() + kWgetPath, wget + "!");
+         },
+         "wget.dat downloaded: 5001 kb"},
         {"no key in the program folder",
-            [&] {
-                PutSiteFile(kWgetPath, wget);
-                std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget);
+             std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
+         },
+         "wget.dat downloaded: 5000 kb"},
         {"a pipe in the key's place (reading it would never end)",
-            [&] {
-                PutSiteFile(kWgetPath, wget);
-                std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
-                ASSERT_EQ(mkfifo(PathOf("quorvane-update.pub").c_str(), 0600), 0);
-            },
-            "wget.dat downloaded: 5000 kb"},
+         [&] {
+             PutSiteFile(kWgetPath, wget);
+             std::filesystem::rename(PathOf("quorvane-update.pub"), keys_.File("maker.pub"));
+             ASSERT_EQ(mkfifo(PathOf("quorvane-update.pub").c_str(), 0600), 0);
+         },
+         "wget.dat downloaded: 5000 kb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +211,7 @@ TEST_F(ProvisioningTest, NoDownloaderEndsTheProgramAfterTheBox)
     });
     PutSiteFile(kWgetPath, "an error page, not the downloader", false);
     EXPECT_EXIT(EnsureWgetTool(22, 1), testing::ExitedWithCode(0),
-        "box \\[Open wget.dat error\\] \\[File 'wget.dat' not found or not valid\\] 16");
+                "box \\[Open wget.dat error\\] \\[File 'wget.dat' not found or not valid\\] 16");
     EXPECT_FALSE(Exists("wget.dat"));
     EXPECT_FALSE(Exists("Quorvane.cfg"));
 }

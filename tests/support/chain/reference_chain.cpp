@@ -29,7 +29,8 @@ std::string ElementTagsText(StepFlags f)
 
 std::string KeepText(StepFlags f)
 {
-    std::string p = R"(<\/?(?!h1)(?!h2)(?!h3)(?!h4)(?!h5)(?!h6)(?!h7)(?!h8)(?!p)(?!ul)(?!ol)(?!li)(?!b)(?!strong)(?!em)(?!i)(?!blockquote))";
+    std::string p =
+        R"(<\/?(?!h1)(?!h2)(?!h3)(?!h4)(?!h5)(?!h6)(?!h7)(?!h8)(?!p)(?!ul)(?!ol)(?!li)(?!b)(?!strong)(?!em)(?!i)(?!blockquote))";
     if (f.keepImages)
         p += "(?!img)";
     if (f.keepLinks)
@@ -52,7 +53,10 @@ std::vector<std::string> Split(std::string_view list)
     }
 }
 
-bool Has(const std::string& t, const std::string& what) { return t.find(what) != std::string::npos; }
+bool Has(const std::string& t, const std::string& what)
+{
+    return t.find(what) != std::string::npos;
+}
 
 // The chain's steps in order; `layout` lays the text out before the first step and after the last.
 template <typename Layout>
@@ -63,16 +67,17 @@ std::string Chain(std::string t, bool keepFormatting, bool removeScripts, StepFl
     remove(ChainStep::Attributes);
     if (removeScripts)
         remove(ChainStep::Scripts);
-    for (const ChainStep s : {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble,
-                              ChainStep::StyleSingle, ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble,
-                              ChainStep::UrlDouble})
+    for (const ChainStep s :
+         {ChainStep::Doctype, ChainStep::Head, ChainStep::ElementTags, ChainStep::StyleDouble, ChainStep::StyleSingle,
+          ChainStep::ClassDouble, ChainStep::ClassBare, ChainStep::IdDouble, ChainStep::UrlDouble})
         remove(s);
     if (f.keepLinks)
         t = platform::ReplaceAllExact(t, R"( href="http)", R"( hraf="http)");
     remove(ChainStep::HrefDouble);
     if (f.keepLinks)
         t = platform::ReplaceAllExact(t, R"( hraf="http)", R"( href="http)");
-    for (const ChainStep s : {ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement, ChainStep::Comment})
+    for (const ChainStep s :
+         {ChainStep::TargetDouble, ChainStep::RelDouble, ChainStep::EmptyElement, ChainStep::Comment})
         remove(s);
     while (Has(t, " >"))
         t = platform::ReplaceAllExact(t, " >", ">");
@@ -95,30 +100,53 @@ StepPattern PatternOf(ChainStep step, StepFlags flags)
 {
     switch (step) {
     case ChainStep::Attributes:
-        return {R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)",
-                kStepOptions};
-    case ChainStep::Scripts: return {R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStepOptions};
-    case ChainStep::Doctype: return {R"(<!DOCTYPE[^>]*>)", kStepOptions};
-    case ChainStep::Head: return {R"(\<head.+\/head\>)", kStepOptions};
-    case ChainStep::ElementTags: return {ElementTagsText(flags), kStepOptions};
-    case ChainStep::StyleDouble: return {R"( style="[^""] * ")", kStepOptions};
-    case ChainStep::StyleSingle: return {R"( style='[^""]*')", kStepOptions};
-    case ChainStep::ClassDouble: return {R"( class="[^""] * ")", kStepOptions};
-    case ChainStep::ClassBare: return {R"( \s+class=[^ >]*)", kStepOptions};
-    case ChainStep::IdDouble: return {R"( id="[^""] * ")", kStepOptions};
-    case ChainStep::UrlDouble: return {R"( url="[^""] * ")", kStepOptions};
-    case ChainStep::HrefDouble: return {R"( href="[^""] * ")", kStepOptions};
-    case ChainStep::TargetDouble: return {R"( target="[^""] * ")", kStepOptions};
-    case ChainStep::RelDouble: return {R"( rel="[^""] * ")", kStepOptions};
-    case ChainStep::EmptyElement: return {R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStepOptions};
-    case ChainStep::Comment: return {R"(<!--[^>]*-->)", kStepOptions};
-    case ChainStep::ScriptOrStyle: return {R"((?iU)<(script|style)>.*</\1>)", kStepOptions};
-    case ChainStep::AnyTag: return {R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStepOptions};
-    case ChainStep::KeepTags: return {KeepText(flags), kStepOptions};
-    case ChainStep::WorkerScripts: return {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", kStepOptions};
-    case ChainStep::WorkerStyles: return {R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", kStepOptions};
-    case ChainStep::LinkA: return {R"(<a *href(.*?)<\/a>)", kLinkOptions};
-    case ChainStep::LinkZ: return {R"(<z *href(.*?)<\/z>)", kLinkOptions};
+        return {
+            R"(\s+class=[^>]*|\s+align=[^ >]*|\s+width=[^ >]*|\s+valign=[^ >]*|\s+style='+[^']*'|</?span+\s+[^>]*>|</span>|&nbsp;|<p></p>|\s+border=[^ >]*|\s+cellpadding=[^ >]*|\s+cellspacing=[^ >]*)",
+            kStepOptions};
+    case ChainStep::Scripts:
+        return {R"((\<script)\s*[^\>]*\>([^\<]*\<\/script>))", kStepOptions};
+    case ChainStep::Doctype:
+        return {R"(<!DOCTYPE[^>]*>)", kStepOptions};
+    case ChainStep::Head:
+        return {R"(\<head.+\/head\>)", kStepOptions};
+    case ChainStep::ElementTags:
+        return {ElementTagsText(flags), kStepOptions};
+    case ChainStep::StyleDouble:
+        return {R"( style="[^""] * ")", kStepOptions};
+    case ChainStep::StyleSingle:
+        return {R"( style='[^""]*')", kStepOptions};
+    case ChainStep::ClassDouble:
+        return {R"( class="[^""] * ")", kStepOptions};
+    case ChainStep::ClassBare:
+        return {R"( \s+class=[^ >]*)", kStepOptions};
+    case ChainStep::IdDouble:
+        return {R"( id="[^""] * ")", kStepOptions};
+    case ChainStep::UrlDouble:
+        return {R"( url="[^""] * ")", kStepOptions};
+    case ChainStep::HrefDouble:
+        return {R"( href="[^""] * ")", kStepOptions};
+    case ChainStep::TargetDouble:
+        return {R"( target="[^""] * ")", kStepOptions};
+    case ChainStep::RelDouble:
+        return {R"( rel="[^""] * ")", kStepOptions};
+    case ChainStep::EmptyElement:
+        return {R"(<[^/>]+>[ \n\r\t]*</[^>]+>)", kStepOptions};
+    case ChainStep::Comment:
+        return {R"(<!--[^>]*-->)", kStepOptions};
+    case ChainStep::ScriptOrStyle:
+        return {R"((?iU)<(script|style)>.*</\1>)", kStepOptions};
+    case ChainStep::AnyTag:
+        return {R"(<(?:[^>=]|='[^']*'|="[^"]*"|=[^'"][^\s>]*)*>)", kStepOptions};
+    case ChainStep::KeepTags:
+        return {KeepText(flags), kStepOptions};
+    case ChainStep::WorkerScripts:
+        return {R"(<script\b[^<]*(?:(?!<\/script>)<[^<]*)*<\/script>)", kStepOptions};
+    case ChainStep::WorkerStyles:
+        return {R"(<style\b[^<]*(?:(?!<\/style>)<[^<]*)*<\/style>)", kStepOptions};
+    case ChainStep::LinkA:
+        return {R"(<a *href(.*?)<\/a>)", kLinkOptions};
+    case ChainStep::LinkZ:
+        return {R"(<z *href(.*?)<\/z>)", kLinkOptions};
     }
     return {};
 }
@@ -135,8 +163,8 @@ const platform::Regex& PlainPattern(ChainStep step, StepFlags f)
             }
         return all;
     }();
-    return (*patterns)[static_cast<std::size_t>(step)][(f.keepImages ? 4u : 0u) + (f.keepLinks ? 2u : 0u) +
-                                                       (f.keepTables ? 1u : 0u)];
+    return (*patterns)[static_cast<std::size_t>(step)]
+                      [(f.keepImages ? 4u : 0u) + (f.keepLinks ? 2u : 0u) + (f.keepTables ? 1u : 0u)];
 }
 
 std::optional<std::vector<extract::Span>> PlainMatches(const std::string& text, const platform::Regex& re)
@@ -168,10 +196,12 @@ std::optional<std::string> PlainRemovalLoop(std::string text, const platform::Re
 std::string NormalizeLineBreaks(std::string t)
 {
     using platform::ReplaceNoCase;
-    const auto closing = Split("</h1>|</h2>|</h3>|</h4>|</h5>|</h6>|</p>|<br>|<br >|<br/>|<br />|</header>|</ul>|</ol>|</li>");
+    const auto closing =
+        Split("</h1>|</h2>|</h3>|</h4>|</h5>|</h6>|</p>|<br>|<br >|<br/>|<br />|</header>|</ul>|</ol>|</li>");
     const auto opening = Split("<h1>|<h2>|<h3>|<h4>|<h5>|<h6>|<p>|<header>|<ul>|<ol>|<li>");
-    const auto block = Split("<h1>|<h2>|<h3>|<h4>|<h5>|<h6>|<p>|<header>|<ul>|<ol>|<li>|</h1>|</h2>|</h3>|</h4>|</h5>|"
-                             "</h6>|</p>|</header>|</ul>|</ol>|</li>|<br>|<br >|<br/>|<br />");
+    const auto block = Split(
+        "<h1>|<h2>|<h3>|<h4>|<h5>|<h6>|<p>|<header>|<ul>|<ol>|<li>|</h1>|</h2>|</h3>|</h4>|</h5>|"
+        "</h6>|</p>|</header>|</ul>|</ol>|</li>|<br>|<br >|<br/>|<br />");
     for (const auto& tag : closing) {
         t = ReplaceNoCase(t, "\n" + tag, tag);
         t = ReplaceNoCase(t, tag, tag + "\n");
@@ -204,7 +234,9 @@ std::string NormalizeLineBreaks(std::string t)
     while (!t.empty() && t[0] == '\r')
         t.erase(0, 1);
     for (const auto& [what, with] : {std::pair<std::string, std::string>{"<li>\n", "<li>"},
-                                     {"\n</li>", "</li>"}, {"<td>\n", "<td>"}, {"\n</td>", "</td>"}})
+                                     {"\n</li>", "</li>"},
+                                     {"<td>\n", "<td>"},
+                                     {"\n</td>", "</td>"}})
         while (Has(t, what))
             t = ReplaceNoCase(t, what, with);
     return t;
@@ -227,8 +259,8 @@ std::string RenameLinkTags(std::string html, const std::string& from, const std:
     }
 }
 
-std::string CleanHtml(const std::string& html, bool keepFormatting, bool removeScripts, bool keepImages,
-                      bool keepLinks, bool keepTables)
+std::string CleanHtml(const std::string& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                      bool keepTables)
 {
     return Chain(html, keepFormatting, removeScripts, {keepImages, keepLinks, keepTables},
                  [](std::string t) { return NormalizeLineBreaks(std::move(t)); });
@@ -253,8 +285,8 @@ std::int64_t CleanDocumentPlain(std::string& document, std::string_view title, b
     document = clean(std::move(document), true, keepImages, keepLinks);
     if (!countWords)
         return 0;
-    const std::int64_t words = extract::CountWords(clean(document, false, false, false), "w") -
-                               std::count(title.begin(), title.end(), ' ');
+    const std::int64_t words =
+        extract::CountWords(clean(document, false, false, false), "w") - std::count(title.begin(), title.end(), ' ');
     return std::max<std::int64_t>(words, 0);
 }
 

@@ -45,8 +45,8 @@ std::string NormalizeLineBreaks(std::string text);
 std::string RenameLinkTags(std::string html, const std::string& from, const std::string& to);
 
 // The cleaning chain with the plain searches and the literal loops above.
-std::string CleanHtml(const std::string& html, bool keepFormatting, bool removeScripts, bool keepImages,
-                      bool keepLinks, bool keepTables);
+std::string CleanHtml(const std::string& html, bool keepFormatting, bool removeScripts, bool keepImages, bool keepLinks,
+                      bool keepTables);
 
 // The page worker's text path with the plain searches, for timing beside the exact one: the
 // chain's pattern steps and link renaming as above, its line-break layout the program's own.
@@ -59,7 +59,9 @@ std::int64_t CleanDocumentPlain(std::string& document, std::string_view title, b
 class RandomMarkup {
 public:
     RandomMarkup(std::span<const char* const> pieces, int most, unsigned seed)
-        : pieces_(pieces), pick_(0, pieces.size() - 1), length_(0, most), rng_(seed) {}
+        : pieces_(pieces), pick_(0, pieces.size() - 1), length_(0, most), rng_(seed)
+    {
+    }
     std::string Next()
     {
         std::string text;

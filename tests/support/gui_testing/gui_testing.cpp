@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -23,17 +23,17 @@ namespace {
 
 void PostPress(QWidget* target, QPoint at)
 {
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at),
-                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
-                                                    Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(target,
+                            new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), QPointF(target->mapToGlobal(at)),
+                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
 }
 
 void PostClick(QWidget* target, QPoint at)
 {
     PostPress(target, at);
-    QApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
-                                                    QPointF(target->mapToGlobal(at)), Qt::LeftButton,
-                                                    Qt::NoButton, Qt::NoModifier));
+    QApplication::postEvent(target,
+                            new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), QPointF(target->mapToGlobal(at)),
+                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // Press and release at once: the open drop-down list of a combo box holds the mouse, so its
@@ -91,7 +91,8 @@ void PressWhenShown(QMessageBox& box, const std::function<std::string(const Mess
     QTimer::singleShot(0, &box, [&box, presser] {
         MessageBoxLook look{gui_detail::FromQString(box.windowTitle()),
                             gui_detail::FromQString(DisplayedText(box.text(), box.textFormat())),
-                            IconName(box.icon()), {}};
+                            IconName(box.icon()),
+                            {}};
         for (QAbstractButton* button : box.buttons())
             look.buttons.push_back(gui_detail::FromQString(button->text().remove(QLatin1Char('&'))));
         const QString wanted = gui_detail::ToQString(presser(look));

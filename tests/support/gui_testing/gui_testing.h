@@ -36,13 +36,13 @@ void RefuseOpenWindow(int window);
 void SimulateLeftClick(int gadget, int x = -1, int y = -1);
 // Press without release: the gadget stays pressed until SimulateLeftClick or another press.
 void SimulateLeftPress(int gadget);
-void SimulateWindowClick(int window, int x, int y);    // on the window's surface
+void SimulateWindowClick(int window, int x, int y); // on the window's surface
 // Press at x, y on the window's surface, move the pointer by dx, dy in a few steps and release
 // it there, as a user drags; each step goes to what was pressed, as the pointer then stands.
 void SimulateWindowDrag(int window, int x, int y, int dx, int dy);
 void SimulateCloseRequest(int window);
 void SimulateUserResize(int window, int innerWidth, int innerHeight);
-void SimulateComboChoice(int gadget, int index);       // as if the user picked the item
+void SimulateComboChoice(int gadget, int index); // as if the user picked the item
 
 // Where the window stands on the screen: the top-left corner of all of it, a title bar or
 // outline of its own included ({0, 0} when it is not open).
