@@ -1,5 +1,6 @@
 #include "core/url_parts.h"
 
+#include "platform/ascii.h"
 #include "platform/idna.h"
 #include "platform/utf8.h"
 
@@ -15,23 +16,14 @@ std::size_t FoundOrEnd(std::size_t pos, std::string_view text)
     return pos == std::string_view::npos ? text.size() : pos;
 }
 
-// The value of a hexadecimal digit, -1 for any other character.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    const char lower = static_cast<char>(c | 0x20);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // "%XX" escapes undone; everything else, a malformed escape too, stays as it is.
 std::string Unescaped(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() && text[i] == '%' ? HexDigit(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() && text[i] == '%' ? platform::HexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? platform::HexDigitValue(text[i + 2]) : -1;
         if (low >= 0) {
             bytes += static_cast<char>(high * 16 + low);
             i += 2;

@@ -1,5 +1,7 @@
 #include "crawl/downloader_log.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -163,13 +165,12 @@ void FindPageUrl(DownloaderLogParser& parser, std::string_view page)
         if (!closed)
             return;
         const std::string_view stretch = page.substr(scan.from, last - scan.from);
-        if (const std::optional<platform::RegexMatch> m = platform::RegexFindFirst(UrlPattern, stretch)) {
+        // An attempt that PCRE2 gave up on: every later search of the page would give up there too.
+        if (const std::optional<platform::RegexMatch> m =
+                platform::RegexFindFirst(UrlPattern, stretch, 0, &scan.lost)) {
             scan.start = scan.from + m->start();
             scan.end = scan.from + m->end();
         } else {
-            // No match, or an attempt that PCRE2 gave up on: every later search of the page
-            // would give up there too.
-            platform::RegexFindAll(UrlPattern, stretch, &scan.lost);
             scan.from = last;
             return;
         }
@@ -242,8 +243,7 @@ Fit FitsCaseless(std::string_view text, std::string_view word)
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (i == text.size())
             return Fit::Short;
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + ('a' - 'A')) : text[i];
-        if (c != word[i])
+        if (platform::LowerAscii(text[i]) != word[i])
             return Fit::No;
     }
     return Fit::Whole;

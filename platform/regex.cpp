@@ -171,13 +171,19 @@ int Regex::GroupNumber(std::string_view name) const
     return number > 0 ? number : -1;
 }
 
-std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from)
+std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from, bool* failed)
 {
+    if (failed)
+        *failed = false;
     if (!re.Valid() || from > subject.size())
         return std::nullopt;
     Search search(*re.Code());
-    if (search.Match(subject, NextCharBoundary(subject, from)) <= 0)
+    const int r = search.Match(subject, NextCharBoundary(subject, from));
+    if (r <= 0) {
+        if (failed)
+            *failed = r != PCRE2_ERROR_NOMATCH;
         return std::nullopt;
+    }
     return search.Found();
 }
 

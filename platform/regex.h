@@ -73,8 +73,10 @@ private:
     std::unique_ptr<RegexCode> code_;
 };
 
-// First match at or after byte offset `from` (moved on to a character boundary).
-std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from = 0);
+// First match at or after byte offset `from` (moved on to a character boundary). `failed`, when
+// given, tells whether the search ended on a limit or error instead of on no match.
+std::optional<RegexMatch> RegexFindFirst(const Regex& re, std::string_view subject, std::size_t from = 0,
+                                         bool* failed = nullptr);
 
 // All matches left to right without overlap (an empty match advances by one character).
 // `failed`, when given, tells whether a search ended on a limit or error instead of on no

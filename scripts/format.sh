@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -d '' files < <(git ls-files -z '*.cpp' '*.h' '*.c')
+# Without a file clang-format would wait on its standard input.
+if [ ${#files[@]} -eq 0 ]; then
+  echo "format.sh: no source files listed (is this a git checkout?)" >&2
+  exit 1
+fi
 if [ "${1:-}" = --check ]; then
   clang-format --dry-run --Werror "${files[@]}"
 else

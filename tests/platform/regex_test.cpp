@@ -162,8 +162,11 @@ TEST(Regex, CatastrophicBacktrackingEndsAsNoMatch)
     for (std::uint32_t options : {0u, static_cast<std::uint32_t>(RegexDotAll | RegexExtended)}) {
         Regex re("^(a+)+$", options);
         ASSERT_TRUE(re.Valid());
-        EXPECT_FALSE(RegexFindFirst(re, subject));
         bool failed = false;
+        EXPECT_FALSE(RegexFindFirst(re, subject, 0, &failed));
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(RegexFindFirst(re, "aaa!", 0, &failed)); // a plain miss is no failure
+        EXPECT_FALSE(failed);
         EXPECT_TRUE(RegexFindAll(re, subject, &failed).empty());
         EXPECT_TRUE(failed);
         std::string out = "kept";
